@@ -1,0 +1,286 @@
+#pragma once
+// The DirectX-7-style services the game is built around, over Qt, SDL_mixer and FluidSynth.
+// Objects are shared_ptr-owned: releasing one means dropping the last reference. Every
+// failing operation throws rt::RuntimeError whose number is the result code of the failure
+// (the codes below), so callers handle it as the game's error paths expect.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/error.h"
+
+class QWidget;
+
+namespace dx7 {
+
+// ---- Result codes raised by this layer (numbers as in the error tables) ----
+constexpr int32_t Code(uint32_t pattern) { return static_cast<int32_t>(pattern); }
+constexpr int32_t DD_OK = 0;
+constexpr int32_t DDERR_INVALIDPARAMS = 5;
+constexpr int32_t DDERR_OUTOFMEMORY = 7;
+constexpr int32_t DDERR_GENERIC = Code(0x80004005);
+constexpr int32_t DDERR_UNSUPPORTED = Code(0x80004001);
+constexpr int32_t DDERR_INVALIDOBJECT = Code(0x88760082);
+constexpr int32_t DDERR_INVALIDPIXELFORMAT = Code(0x88760091);
+constexpr int32_t DDERR_INVALIDRECT = Code(0x88760096);
+constexpr int32_t DDERR_NOCOOPERATIVELEVELSET = Code(0x887600D4);
+constexpr int32_t DDERR_NOEXCLUSIVEMODE = Code(0x887600E1);
+constexpr int32_t DDERR_SURFACELOST = Code(0x887601C2);
+constexpr int32_t DDERR_SURFACEBUSY = Code(0x887601AE);
+constexpr int32_t DDERR_NOTFOUND = Code(0x887600FF);
+constexpr int32_t DDERR_EXCLUSIVEMODEALREADYSET = Code(0x88760245);
+constexpr int32_t DDERR_WRONGMODE = Code(0x8876024B);
+constexpr int32_t DDERR_UNSUPPORTEDMODE = Code(0x8876024E);
+constexpr int32_t DDERR_NOHWND = Code(0x88760239);
+constexpr int32_t DIERR_INVALIDPARAM = 5;
+constexpr int32_t DIERR_NOTACQUIRED = Code(0x8007000C);
+constexpr int32_t DIERR_INPUTLOST = Code(0x8007001E);
+constexpr int32_t DIERR_DEVICENOTREG = Code(0x80040154);
+constexpr int32_t DIERR_NOTINITIALIZED = Code(0x80070015);
+constexpr int32_t DSERR_INVALIDPARAM = Code(0x80070057);
+constexpr int32_t DSERR_INVALIDCALL = Code(0x88780032);
+constexpr int32_t DSERR_BADFORMAT = Code(0x88780064);
+constexpr int32_t DSERR_NODRIVER = Code(0x88780078);
+constexpr int32_t DSERR_BUFFERLOST = Code(0x88780096);
+constexpr int32_t DSERR_UNINITIALIZED = Code(0x887800AA);
+constexpr int32_t DMUS_E_FAIL = Code(0x80070057);
+constexpr int32_t DMUS_E_DRIVER_FAILED = Code(0x88781101);
+constexpr int32_t DMUS_E_UNSUPPORTED_STREAM = Code(0x88781150);
+constexpr int32_t DMUS_E_NOT_INIT = Code(0x88781162);
+constexpr int32_t DMUS_E_FAILEDOPEN = Code(0x88781182);
+constexpr int32_t DMUS_E_LOADER_FAILEDCREATE = Code(0x88781184);
+constexpr int32_t DMUS_E_INVALIDFILE = Code(0x88781200);
+constexpr int32_t DMUS_E_CANNOT_OPEN_PORT = Code(0x88781206);
+
+// Throws the run-time error for a result code, with a description of what failed.
+[[noreturn]] void Fail(int32_t code, const std::string& what);
+
+// ---- Flags and values the game passes ----
+constexpr int32_t DDSD_CAPS = 1, DDSD_HEIGHT = 2, DDSD_WIDTH = 4, DDSD_BACKBUFFERCOUNT = 0x20;
+constexpr int32_t DDSCAPS_COMPLEX = 0x8, DDSCAPS_FLIP = 0x10, DDSCAPS_PRIMARYSURFACE = 0x200,
+                  DDSCAPS_BACKBUFFER = 0x4;
+constexpr int32_t DDSCL_FULLSCREEN = 0x1, DDSCL_NORMAL = 0x8, DDSCL_EXCLUSIVE = 0x10,
+                  DDSCL_ALLOWMODEX = 0x40;
+constexpr int32_t DDBLTFAST_NOCOLORKEY = 0x0, DDBLTFAST_SRCCOLORKEY = 0x1, DDBLTFAST_WAIT = 0x10;
+constexpr int32_t DDFLIP_WAIT = 0x1;
+constexpr int32_t DDCKEY_SRCBLT = 0x8;
+constexpr int32_t DDCAPS2_PRIMARYGAMMA = 0x20000;
+constexpr int32_t DISCL_NONEXCLUSIVE = 0x2, DISCL_BACKGROUND = 0x8;
+constexpr int32_t DIFORMAT_KEYBOARD = 1;
+constexpr int32_t DSSCL_PRIORITY = 2;
+constexpr int32_t DSBCAPS_STATIC = 2, DSBCAPS_CTRLFREQUENCY = 32, DSBCAPS_CTRLPAN = 64,
+                  DSBCAPS_CTRLVOLUME = 128;
+constexpr int32_t DSBPLAY_LOOPING = 1;
+
+// DirectInput key codes read by the game.
+constexpr int DIK_ESCAPE = 1, DIK_TAB = 15, DIK_RETURN = 28, DIK_F = 33, DIK_SPACE = 57,
+              DIK_NUMPADENTER = 156, DIK_UP = 200, DIK_LEFT = 203, DIK_RIGHT = 205,
+              DIK_DOWN = 208;
+
+// A colour as the run-time library's RGB(): red + green * 256 + blue * 65536.
+constexpr int32_t RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+struct RECT {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+struct DDSCAPS2 {
+    int32_t lCaps = 0;
+};
+struct DDSURFACEDESC2 {
+    int32_t lFlags = 0;
+    int32_t lWidth = 0, lHeight = 0;
+    int32_t lBackBufferCount = 0;
+    DDSCAPS2 ddsCaps;
+};
+struct DDCOLORKEY {
+    int32_t low = 0, high = 0;
+};
+struct DDCAPS {
+    int32_t lCaps = 0, lCaps2 = 0;
+    int32_t lVidMemTotal = 0, lVidMemFree = 0;
+};
+struct DDGAMMARAMP {
+    std::array<uint16_t, 256> red{}, green{}, blue{};
+};
+// A font by face name, size in points and weight (the run-time library's font object).
+struct Font {
+    std::string name = "Arial";
+    float size = 8;
+    bool bold = false;
+};
+struct DIKEYBOARDSTATE {
+    std::array<uint8_t, 256> key{};
+};
+struct DSBUFFERDESC {
+    int32_t lFlags = 0, lBufferBytes = 0, lReserved = 0;
+};
+struct WAVEFORMATEX {
+    int16_t nFormatTag = 0, nChannels = 0;
+    int32_t lSamplesPerSec = 0, lAvgBytesPerSec = 0;
+    int16_t nBlockAlign = 0, nBitsPerSample = 0, nSize = 0;
+    int32_t lExtra = 0;
+};
+
+// ---- Display ----
+class DirectDrawGammaControl {
+public:
+    virtual ~DirectDrawGammaControl() = default;
+    virtual void GetGammaRamp(int32_t flags, DDGAMMARAMP& ramp) = 0;
+    virtual void SetGammaRamp(int32_t flags, const DDGAMMARAMP& ramp) = 0;
+};
+
+class DirectDrawSurface7 {
+public:
+    virtual ~DirectDrawSurface7() = default;
+    virtual std::shared_ptr<DirectDrawSurface7> GetAttachedSurface(const DDSCAPS2& caps) = 0;
+    virtual void Flip(DirectDrawSurface7* target, int32_t flags) = 0;
+    virtual void BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
+                         int32_t trans) = 0;
+    // Fills the rectangle with a raw RGB565 pixel value (0 is black).
+    virtual void BltColorFill(const RECT& dest, int32_t color) = 0;
+    virtual void SetColorKey(int32_t flags, const DDCOLORKEY& key) = 0;
+    virtual void SetFont(const Font& font) = 0;
+    virtual void SetFontTransparency(bool transparent) = 0;
+    virtual void SetForeColor(int32_t rgb) = 0;
+    virtual void DrawText(int32_t x, int32_t y, const std::string& text, bool b) = 0;
+    virtual std::shared_ptr<DirectDrawGammaControl> GetDirectDrawGammaControl() = 0;
+    virtual void Restore() = 0;
+    virtual bool IsLost() = 0;
+    virtual void GetSurfaceDesc(DDSURFACEDESC2& desc) = 0;
+    // Pixels for tests and tools: RGB565, row by row.
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    virtual uint16_t Pixel(int32_t x, int32_t y) const = 0;
+};
+
+class DirectDraw7 {
+public:
+    virtual ~DirectDraw7() = default;
+    virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
+    virtual void SetDisplayMode(int32_t width, int32_t height, int32_t bpp, int32_t refresh,
+                                int32_t flags) = 0;
+    virtual void RestoreDisplayMode() = 0;
+    virtual std::shared_ptr<DirectDrawSurface7> CreateSurface(DDSURFACEDESC2& desc) = 0;
+    // A surface of the described size holding the bitmap file scaled to it.
+    virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
+                                                                      DDSURFACEDESC2& desc) = 0;
+    virtual void GetCaps(DDCAPS& hardware, DDCAPS& emulation) = 0;
+    // 0 while the display can be drawn on; DDERR_* while the game window is minimised or hidden.
+    virtual int32_t TestCooperativeLevel() = 0;
+    virtual void RestoreAllSurfaces() = 0;
+};
+
+// ---- Keyboard ----
+class DirectInputDevice {
+public:
+    virtual ~DirectInputDevice() = default;
+    virtual void SetCommonDataFormat(int32_t format) = 0;
+    virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
+    virtual void Acquire() = 0;
+    virtual void Unacquire() = 0;
+    virtual void GetDeviceStateKeyboard(DIKEYBOARDSTATE& state) = 0;
+};
+
+class DirectInput {
+public:
+    virtual ~DirectInput() = default;
+    virtual std::shared_ptr<DirectInputDevice> CreateDevice(const std::string& guid) = 0;
+};
+
+// The system keyboard's 256 key states, kept from the game window's key events. Tests set
+// keys here directly.
+void SetKeyDown(int code, bool down);
+void ReleaseAllKeys();
+
+// ---- Sound ----
+class DirectSoundBuffer {
+public:
+    virtual ~DirectSoundBuffer() = default;
+    virtual void Play(int32_t flags) = 0;
+    virtual void Stop() = 0;
+    virtual void SetCurrentPosition(int32_t position) = 0;
+    virtual bool IsPlaying() = 0;
+};
+
+class DirectSound {
+public:
+    virtual ~DirectSound() = default;
+    virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
+    virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(
+        const std::string& file, DSBUFFERDESC& desc, WAVEFORMATEX& format) = 0;
+};
+
+// ---- Music ----
+class DirectMusicSegment {
+public:
+    virtual ~DirectMusicSegment() = default;
+    virtual void SetStartPoint(int32_t musicTime) = 0;
+    // Length in music ticks (768 per quarter note).
+    virtual int32_t GetLength() = 0;
+    virtual void SetStandardMidiFile() = 0;
+};
+
+class DirectMusicSegmentState {
+public:
+    virtual ~DirectMusicSegmentState() = default;
+};
+
+class DirectMusicLoader {
+public:
+    virtual ~DirectMusicLoader() = default;
+    virtual std::shared_ptr<DirectMusicSegment> LoadSegment(const std::string& file) = 0;
+    virtual void SetSearchDirectory(const std::string& folder) = 0;
+};
+
+class DirectMusicPerformance {
+public:
+    virtual ~DirectMusicPerformance() = default;
+    virtual void Init(DirectSound* sound, QWidget* window) = 0;
+    virtual void SetPort(int32_t portIndex, int32_t channelGroups) = 0;
+    virtual void SetMasterAutoDownload(bool on) = 0;
+    // Hundredths of a decibel.
+    virtual void SetMasterVolume(int32_t volume) = 0;
+    virtual int32_t GetMusicTime() = 0;
+    // Beats per minute in force at the music time.
+    virtual double GetTempo(int32_t musicTime) = 0;
+    virtual std::shared_ptr<DirectMusicSegmentState> PlaySegment(DirectMusicSegment& segment,
+                                                                 int32_t flags,
+                                                                 int32_t startTime) = 0;
+    // segment or state may be null: null segment stops everything, null state every instance.
+    virtual void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t time,
+                      int32_t flags) = 0;
+    virtual bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) = 0;
+};
+
+// ---- The root object ----
+class DirectX7 {
+public:
+    virtual ~DirectX7() = default;
+    // Milliseconds since the program started, from the current rt::Clock; only grows.
+    virtual int32_t TickCount() = 0;
+    virtual std::shared_ptr<DirectDraw7> DirectDrawCreate(const std::string& guid) = 0;
+    virtual std::shared_ptr<DirectInput> DirectInputCreate() = 0;
+    virtual std::shared_ptr<DirectSound> DirectSoundCreate(const std::string& guid) = 0;
+    virtual std::shared_ptr<DirectMusicLoader> DirectMusicLoaderCreate() = 0;
+    virtual std::shared_ptr<DirectMusicPerformance> DirectMusicPerformanceCreate() = 0;
+};
+
+// The one root object of the program, created on first use.
+std::shared_ptr<DirectX7> CreateDirectX7();
+
+// ---- Other services of the machine the game uses ----
+// user32 ShowCursor: raises (true) or lowers (false) the show-cursor counter; the cursor
+// is hidden over the game's windows while the counter is below 0. Returns the new count.
+int ShowCursor(bool show);
+// The platform's default beep.
+void Beep();
+
+struct MemoryStatus {
+    uint64_t totalPhysical = 0, availablePhysical = 0;
+    uint64_t totalVirtual = 0, availableVirtual = 0;
+};
+// kernel32 GlobalMemoryStatus: this machine's real figures.
+MemoryStatus GlobalMemoryStatus();
+
+}  // namespace dx7

@@ -1,0 +1,28 @@
+#pragma once
+// The run-time log: the one way every game module reports.
+#include <cstdint>
+#include <string>
+
+#include "runtime/error.h"
+
+namespace ModLog {
+
+// Appends text (after four spaces when indent is true, followed by CR LF when endLine is
+// true) to the log window's text, puts the caret at the end and processes pending window
+// events before it returns.
+void AddToLog(const std::string& text, bool endLine, bool indent);
+// Writes the log text followed by CR LF to "LogFile.txt" in the program folder.
+void SaveLogFile();
+// The whole log text as the window holds it.
+std::string LogText();
+
+// The run-time error line (without the indent): the run-time tag + description + " (" +
+// number + ")".
+std::string RunTimeErrorLine(const rt::RuntimeError& e);
+// description + " (" + constant name + ")" for the number in each family.
+std::string DDrawError(int32_t number);
+std::string DInputError(int32_t number);
+std::string DSoundError(int32_t number);
+std::string DMusicError(int32_t number);
+
+}  // namespace ModLog

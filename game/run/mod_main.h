@@ -1,0 +1,47 @@
+#pragma once
+// The game run: start-up, main loop, levels, rules and the light map.
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace ModMain {
+
+// Processes pending window events (the program yields to its message loop).
+void DoEvents();
+
+// The launcher's options as the game run reads them.
+int SoundCheckValue();        // "Sound" box: 1 on, 0 off
+int MusicCheckValue();        // "Music" box: 1 on, 0 off
+std::string PasswordText();   // the password box's text
+// The game window (frmGame), loaded on first use; platform objects take it as their window.
+QWidget* GameWindow();
+
+// Start-up and shut-down of a game run.
+void StartNewGame();
+void ShutDownGame();
+void RunMainLoop();
+
+// Level list and passwords.
+int16_t LevelForPassword();
+std::string LevelListLine(int16_t n);
+
+// Level loading.
+void LoadLevel(int16_t n);
+void EndLevel();
+
+// Tile rules and movement.
+void TryMove(int16_t dx, int16_t dy);
+void MoveByArrows();
+void AnimateTiles();
+void ApplyConveyor();
+void SpaceActions();
+void Teleport(int32_t code);
+void OpenGates(int16_t key);
+
+// Light map.
+void ResetLightMap();
+void StampLight(int16_t x, int16_t y, uint8_t radius);
+void LightPass();
+
+}  // namespace ModMain

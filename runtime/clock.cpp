@@ -1,0 +1,64 @@
+#include "runtime/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+namespace rt {
+namespace {
+
+class SystemClock : public Clock {
+public:
+    int64_t Milliseconds() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now() - start_).count();
+    }
+    double SecondsSinceMidnight() override {
+        using namespace std::chrono;
+        const auto now = system_clock::now();
+        const std::time_t t = system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&t, &local);
+        const double frac =
+            static_cast<double>(duration_cast<microseconds>(now.time_since_epoch()).count() %
+                                1000000) /
+            1e6;
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+    }
+    void Sleep(int64_t ms) override {
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+SystemClock& System() {
+    static SystemClock clock;
+    return clock;
+}
+
+Clock* g_clock = nullptr;
+
+}  // namespace
+
+Clock& CurrentClock() { return g_clock ? *g_clock : System(); }
+void SetClock(Clock* clock) { g_clock = clock; }
+
+int64_t TestClock::Milliseconds() {
+    now_ += step_;
+    return now_;
+}
+
+double TestClock::SecondsSinceMidnight() {
+    return std::fmod(start_ + static_cast<double>(now_) / 1000.0, 86400.0);
+}
+
+float Timer() {
+    // The library's Timer has a resolution of hundredths of a second.
+    const double s = CurrentClock().SecondsSinceMidnight();
+    return static_cast<float>(std::floor(s * 100.0) / 100.0);
+}
+
+}  // namespace rt

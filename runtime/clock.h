@@ -1,0 +1,47 @@
+#pragma once
+// The one clock behind the DirectX-style tick counter and the seconds-since-midnight timer.
+// Tests replace it, so a whole game run passes in far less real time than it shows.
+#include <cstdint>
+#include <memory>
+
+namespace rt {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since the clock started; never decreases.
+    virtual int64_t Milliseconds() = 0;
+    // Seconds since local midnight, with fractions; restarts at 0 at midnight.
+    virtual double SecondsSinceMidnight() = 0;
+    // Waits (or, for a test clock, lets time pass) for the given milliseconds.
+    virtual void Sleep(int64_t ms) = 0;
+};
+
+// The clock in force: the system clock unless a test set another.
+Clock& CurrentClock();
+// Replaces the clock (not owned); nullptr restores the system clock.
+void SetClock(Clock* clock);
+
+// A clock that moves only when told to, plus a fixed step on every reading, so that loops
+// which poll it always advance. Its midnight lies at startSecondsSinceMidnight before start.
+class TestClock : public Clock {
+public:
+    explicit TestClock(int64_t msPerReading = 1, double startSecondsSinceMidnight = 43200.0)
+        : step_(msPerReading), start_(startSecondsSinceMidnight) {}
+    int64_t Milliseconds() override;
+    double SecondsSinceMidnight() override;
+    void Sleep(int64_t ms) override { now_ += ms; }
+    void Advance(int64_t ms) { now_ += ms; }
+    void SetStep(int64_t msPerReading) { step_ = msPerReading; }
+    int64_t Now() const { return now_; }
+
+private:
+    int64_t now_ = 0;
+    int64_t step_;
+    double start_;
+};
+
+// The run-time library's Timer: seconds since midnight as a single-precision number.
+float Timer();
+
+}  // namespace rt

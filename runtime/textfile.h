@@ -1,0 +1,47 @@
+#pragma once
+// Text files read and written whole, line by line, as the run-time library does.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Reads a whole file into memory. Throws File not found (53) when it does not exist,
+// Path/File access error (75) when it cannot be read, and Out of memory (7) when it is
+// larger than maxBytes.
+std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
+
+// Splits text into lines: a line ends at CR, LF or CR LF (a LF right after a CR belongs to
+// the same line end). A last line without an ending still counts; an ending at the very
+// end starts no further line.
+class LineReader {
+public:
+    explicit LineReader(std::string text) : text_(std::move(text)) {}
+    // Opens and reads the file whole (errors as ReadWholeFile).
+    static LineReader FromFile(const std::filesystem::path& path);
+
+    // The next line without its ending. Throws Input past end of file (62) when no line is
+    // left, and Invalid procedure call (5) for a line longer than maxLineLength.
+    std::string ReadLine();
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // Lines handed out so far.
+    size_t LinesRead() const { return lines_; }
+
+    static constexpr size_t kMaxLineLength = 1u << 20;
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+    size_t lines_ = 0;
+};
+
+// Creates or replaces the file with exactly these bytes. Throws Path not found (76) or
+// Path/File access error (75).
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Like WriteWholeFile, but the old file stays untouched unless the new one was written in
+// full: the bytes go to a temporary file in the same folder, which then replaces the target.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace rt
