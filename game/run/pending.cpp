@@ -55,20 +55,6 @@ QWidget* GameWindow() { return nullptr; }
 void StartNewGame() {}
 void ShutDownGame() {}
 void RunMainLoop() {}
-int16_t LevelForPassword() { return 1; }
-std::string LevelListLine(int16_t) { return "ERROR"; }
-void LoadLevel(int16_t) {}
-void EndLevel() {}
-void TryMove(int16_t, int16_t) {}
-void MoveByArrows() {}
-void AnimateTiles() {}
-void ApplyConveyor() {}
-void SpaceActions() {}
-void Teleport(int32_t) {}
-void OpenGates(int16_t) {}
-void ResetLightMap() {}
-void StampLight(int16_t, int16_t, uint8_t) {}
-void LightPass() {}
 }  // namespace ModMain
 
 namespace ModInput {
