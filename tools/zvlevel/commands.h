@@ -1,0 +1,11 @@
+#pragma once
+// The commands of zvlevel; each takes the arguments after its own name and returns the
+// process exit code.
+#include <string>
+#include <vector>
+
+int CmdDump(const std::vector<std::string>& args);
+int CmdWrite(const std::vector<std::string>& args);
+int CmdCheck(const std::vector<std::string>& args);
+// zvlevel solve FILE: a shortest winning route, or why the level cannot be won.
+int CmdSolve(const std::vector<std::string>& args);
