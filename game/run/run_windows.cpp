@@ -1,0 +1,47 @@
+// What the game run reads from its windows, and the game window's life.
+#include <QCoreApplication>
+#include <memory>
+
+#include "game/run/frmGame.h"
+#include "game/run/frmStartup.h"
+#include "game/run/mod_main.h"
+#include "game/run/run_windows.h"
+
+namespace ModMain {
+namespace {
+std::unique_ptr<frmGame> g_gameWindow;
+}
+
+void DoEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+int SoundCheckValue() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? CheckValue(*launcher->Check1) : 0;
+}
+
+int MusicCheckValue() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? CheckValue(*launcher->Check2) : 0;
+}
+
+std::string PasswordText() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? launcher->txtPassword->text().toStdString() : std::string();
+}
+
+QWidget* GameWindow() {
+    if (!g_gameWindow) g_gameWindow = std::make_unique<frmGame>();
+    return g_gameWindow.get();
+}
+
+void UnloadGameWindow() {
+    g_gameWindow.reset();
+}
+
+bool GameWindowCloseRequested() {
+    return g_gameWindow && g_gameWindow->CloseRequested();
+}
+
+}  // namespace ModMain
