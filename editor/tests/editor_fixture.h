@@ -103,7 +103,8 @@ class ScriptedPrompts : public ModEditor::Prompts {
         inputTitles.push_back(title);
         inputOffered.push_back(offered);
         if (inputs.empty()) return std::nullopt;
-        auto answer = inputs.front();
+        std::optional<QString> answer;
+        answer.swap(inputs.front());
         inputs.pop_front();
         return answer;
     }
