@@ -212,17 +212,16 @@ class FakeDX7 : public dx7::DirectX7 {
     int performances_ = 0;
 };
 
+// The log window needs an application; it lives until the process ends, so that nothing
+// that outlives the tests is torn down after it.
 class QtEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+        static int argc = 1;
+        static char name[] = "audio_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
-
-  private:
-    int argc_ = 1;
-    char name_[16] = "audio_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_qt =
