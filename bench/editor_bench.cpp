@@ -22,7 +22,9 @@ frmEditor& Window() {
         return true;
     }();
     (void)headless;
-    static QApplication app(argc, argv);
+    // Never destroyed: a static QApplication torn down after Qt's own globals crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static std::unique_ptr<frmEditor> window = [] {
         auto w = std::make_unique<frmEditor>();
         w->resize(1024, 768);

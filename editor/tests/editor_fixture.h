@@ -33,8 +33,10 @@ inline QApplication& App() {
     static int argc = 1;
     static char name[] = "Editor";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals are gone before a static QApplication
+    // would be, and tearing it down then crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The colour of tile code `code` at light level `light` in the fixture set number `set`.

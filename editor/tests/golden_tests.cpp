@@ -43,9 +43,7 @@ TEST_F(EditorTest, MainWindowWithALevelLoadedLooksAsDesigned) {
     QApplication::processEvents();
 
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const char* sourceDir = std::getenv("ZV_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const QString golden = QString(sourceDir) + "/editor/tests/golden/main_window.png";
+    const QString golden = QStringLiteral(ZV_EDITOR_GOLDEN_DIR "/main_window.png");
     if (std::getenv("ZV_UPDATE_GOLDEN") != nullptr) {
         ASSERT_TRUE(shot.save(golden));
     }
