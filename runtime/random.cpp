@@ -37,4 +37,8 @@ int32_t RandomBelow(int32_t n) {
     return static_cast<int32_t>(((a << 24) | b) % static_cast<uint64_t>(n));
 }
 
+void SetRandomStateForTesting(uint32_t state) {
+    g_seed = state & kMask;
+}
+
 }  // namespace rt
