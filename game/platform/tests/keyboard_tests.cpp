@@ -64,6 +64,7 @@ class KeyboardTest : public ::testing::Test {
         keyboard->GetDeviceStateKeyboard(state);
         return state;
     }
+    QApplication& app = TestApp();  // before any widget
     QWidget window;
     std::shared_ptr<dx7::DirectInput> input;
     std::shared_ptr<dx7::DirectInputDevice> keyboard;
