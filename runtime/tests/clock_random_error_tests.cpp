@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/clock.h"
 #include "runtime/error.h"
 #include "runtime/random.h"
@@ -57,6 +59,24 @@ TEST(Random, StaysInRangeAndRepeatsFromTheSameState) {
     for (int count : seen)
         EXPECT_GT(count, 50);
     EXPECT_EQ(rt::RandomBelow(1), 0);
+}
+
+TEST(Random, RandomBelowReachesEveryValueEvenly) {
+    rt::Randomize(7.0);
+    for (int32_t n : {2, 3, 4, 8, 61}) {
+        std::vector<int> counts(static_cast<size_t>(n));
+        const int draws = 2000 * n;
+        for (int i = 0; i < draws; ++i) {
+            const int32_t k = rt::RandomBelow(n);
+            ASSERT_GE(k, 0);
+            ASSERT_LT(k, n);
+            ++counts[static_cast<size_t>(k)];
+        }
+        for (int c : counts) {
+            EXPECT_GT(c, 1700) << "n = " << n;
+            EXPECT_LT(c, 2300) << "n = " << n;
+        }
+    }
 }
 
 TEST(RuntimeError, CarriesTheNumberAndItsStandardDescription) {
