@@ -9,10 +9,10 @@
 namespace ModGFX {
 namespace {
 
-// part / whole x 100 in single precision; a whole of 0 is the run-time library's division
-// error, for the caller's error path.
+// part / whole x 100 in single precision. A total the machine does not report (0) gives 0%:
+// a missing statistic must not stop the display from being set up.
 float Percentage(double part, double whole) {
-    if (whole == 0) throw rt::RuntimeError(rt::kDivisionByZero);
+    if (whole <= 0) return 0.0f;
     return static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
 }
 
