@@ -29,7 +29,9 @@ NumberSeparators SystemSeparators() {
     return system;
 }
 
-void SetSeparatorsForTesting(const NumberSeparators* separators) { g_testSeparators = separators; }
+void SetSeparatorsForTesting(const NumberSeparators* separators) {
+    g_testSeparators = separators;
+}
 
 std::string Format(double x, std::string_view pattern) {
     int decimals = 0;
@@ -54,7 +56,8 @@ std::string Format(double x, std::string_view pattern) {
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.0f", scaled);
     std::string digits = buf;
-    while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
+    while (static_cast<int>(digits.size()) <= decimals)
+        digits.insert(digits.begin(), '0');
     std::string whole = digits.substr(0, digits.size() - decimals);
     std::string frac = digits.substr(digits.size() - decimals);
     if (whole == "0") whole.clear();
@@ -77,6 +80,8 @@ std::string Format(double x, std::string_view pattern) {
     return out;
 }
 
-std::string Str(long long n) { return std::to_string(n); }
+std::string Str(long long n) {
+    return std::to_string(n);
+}
 
 }  // namespace rt

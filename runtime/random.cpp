@@ -20,7 +20,9 @@ void Randomize(double seed) {
     g_seed &= kMask;
 }
 
-void Randomize() { Randomize(static_cast<double>(Timer())); }
+void Randomize() {
+    Randomize(static_cast<double>(Timer()));
+}
 
 float Rnd() {
     g_seed = (g_seed * 1140671485u + 12820163u) & kMask;
