@@ -36,8 +36,9 @@ void PaintUnknownTile(DirectDrawSurface7& level, int32_t left, int32_t top) {
 }
 
 void PaintCell(DirectDrawSurface7& level, DirectDrawSurface7& tiles, int x, int y) {
-    const int code = GameState::Floor(x, y);
-    const int light = GameState::LightMap(x, y);
+    const size_t i = static_cast<size_t>(y * kWidth + x);
+    const int code = GameState::Floor.Cells()[i];
+    const int light = GameState::LightMap.Cells()[i];
     if (code >= levelfile::kTileRows) {
         PaintUnknownTile(level, x * kTile, y * kTile);
         return;
@@ -79,12 +80,14 @@ void DrawLevel() {
         }
         DirectDrawSurface7& level = Use(LevelSurf);
         DirectDrawSurface7& tiles = Use(BlockSurf);
+        const auto& light = GameState::LightMap.Cells();
+        const auto& previous = GameState::PrevLightMap.Cells();
+        const auto& dirty = GameState::CellDirty.Cells();
         const bool all = RepaintWholeLevel;
         for (int x = 0; x < kWidth; ++x) {
             for (int y = 0; y < kHeight; ++y) {
-                const uint8_t light = GameState::LightMap(x, y);
-                if (all || light != GameState::PrevLightMap(x, y) || light == 0 ||
-                    GameState::CellDirty(x, y) == rt::kTrue) {
+                const size_t i = static_cast<size_t>(y * kWidth + x);
+                if (all || light[i] != previous[i] || light[i] == 0 || dirty[i] == rt::kTrue) {
                     PaintCell(level, tiles, x, y);
                 }
             }
