@@ -150,6 +150,12 @@ class Surface : public dx7::DirectDrawSurface7 {
 
 class Gamma : public dx7::DirectDrawGammaControl {
   public:
+    Gamma() {
+        // A desktop ramp that passes every level through unchanged.
+        for (size_t i = 0; i < 256; ++i) {
+            desktop.red[i] = desktop.green[i] = desktop.blue[i] = static_cast<uint16_t>(i * 257);
+        }
+    }
     void GetGammaRamp(int32_t, dx7::DDGAMMARAMP& r) override {
         if (failGet) dx7::Fail(dx7::DDERR_GENERIC, "get");
         r = desktop;
