@@ -32,6 +32,7 @@ constexpr int kRingOf[9][9] = {
 
 struct Offset {
     int dx, dy;
+    int delta;  // dy * 40 + dx: the step in memory
     uint8_t ring;
 };
 constexpr int kPatternCells = 61;
@@ -49,7 +50,7 @@ constexpr Pattern MakePattern() {
         for (int dy = -4; dy <= 4; ++dy) {
             for (int dx = -4; dx <= 4; ++dx) {
                 if (kRingOf[dy + 4][dx + 4] == ring)
-                    p.offsets[n++] = {dx, dy, static_cast<uint8_t>(ring)};
+                    p.offsets[n++] = {dx, dy, dy * Rules::kWidth + dx, static_cast<uint8_t>(ring)};
             }
         }
         p.ringEnd[ring] = n;
@@ -81,8 +82,18 @@ void ResetLightMap() {
 
 void StampLight(int16_t x, int16_t y, uint8_t radius) {
     uint8_t* map = GS::LightMap.Cells().data();
-    if (Rules::InGrid(x, y)) map[Rules::Index(x, y)] = 0;
     const int end = kPattern.ringEnd[std::min<int>(radius, kMaxRing)];
+    // Most stamps lie wholly inside the grid and need no test per cell.
+    if (x >= 4 && x < Rules::kWidth - 4 && y >= 4 && y < Rules::kHeight - 4) {
+        uint8_t* source = map + Rules::Index(x, y);
+        *source = 0;
+        for (int k = 1; k < end; ++k) {
+            uint8_t& cell = source[kPattern.offsets[k].delta];
+            cell = std::min(cell, kPattern.offsets[k].ring);
+        }
+        return;
+    }
+    if (Rules::InGrid(x, y)) map[Rules::Index(x, y)] = 0;
     for (int k = 1; k < end; ++k) {
         const Offset& o = kPattern.offsets[k];
         const int cx = x + o.dx, cy = y + o.dy;

@@ -1,6 +1,7 @@
 // Loading level files into the game state, with every log line in its order.
 #include <gtest/gtest.h>
 
+#include "game/audio/sound_state.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
@@ -153,6 +154,24 @@ TEST_F(LevelLoader, AMissingOrMalformedFileFinishesTheRun) {
                                    ErrorLine(rt::kTypeMismatch)));
     EXPECT_EQ(GS::TimeLeftSeconds, 30);
     EXPECT_EQ(GS::GameOutcome, 3);
+}
+
+TEST_F(LevelLoader, SoundsAreReloadedOnlyWhenTheSetChangesBeyondCase) {
+    ModSound::State::SoundEnabled = -1;  // no device: the reload logs its headline and fails
+    const std::vector<std::pair<std::string, bool>> sets = {{"Forest", true},  {"FOREST", false},
+                                                            {"forest", false}, {"Desert", true},
+                                                            {"", true},        {"", false}};
+    for (const auto& [set, reloads] : sets) {
+        levelfile::Level level = SampleLevel();
+        level.soundSet = set;
+        WriteLevel(1, level);
+        const size_t start = NewLog().size();
+        ModMain::LoadLevel(1);
+        EXPECT_EQ(NewLog().find("Creating DirectSound Buffers...", start) != std::string::npos,
+                  reloads)
+            << '"' << set << '"';
+    }
+    ModSound::State::Reset();
 }
 
 TEST_F(LevelLoader, EndLevelLoadsTheNumberedLevelAndLightsIt) {
