@@ -4,12 +4,14 @@
 #include "game/run/frmLog.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/run_windows.h"
+#include "game/run/window_holder.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 
 namespace ModLog {
 namespace {
-std::unique_ptr<frmLog> g_window;
+ModMain::WindowHolder<frmLog> g_window;
 
 // The window as it is now, without loading one.
 frmLog* Current() {
@@ -18,8 +20,11 @@ frmLog* Current() {
 }  // namespace
 
 frmLog& LogWindow() {
-    if (!Current()) g_window = std::make_unique<frmLog>();
-    return *g_window;
+    if (!Current()) {
+        ModMain::UnloadWindowsWithTheApplication();
+        g_window.Load();
+    }
+    return *g_window.get();
 }
 
 void AddToLog(const std::string& text, bool endLine, bool indent) {

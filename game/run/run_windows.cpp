@@ -4,12 +4,14 @@
 
 #include "game/run/frmGame.h"
 #include "game/run/frmStartup.h"
+#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
+#include "game/run/window_holder.h"
 
 namespace ModMain {
 namespace {
-std::unique_ptr<frmGame> g_gameWindow;
+WindowHolder<frmGame> g_gameWindow;
 }
 
 void DoEvents() {
@@ -32,7 +34,10 @@ std::string PasswordText() {
 }
 
 QWidget* GameWindow() {
-    if (!g_gameWindow) g_gameWindow = std::make_unique<frmGame>();
+    if (!g_gameWindow) {
+        UnloadWindowsWithTheApplication();
+        g_gameWindow.Load();
+    }
     return g_gameWindow.get();
 }
 
@@ -42,6 +47,18 @@ void UnloadGameWindow() {
 
 bool GameWindowCloseRequested() {
     return g_gameWindow && g_gameWindow->CloseRequested();
+}
+
+void UnloadWindowsWithTheApplication() {
+    // The application's destructor runs its clean-up routines first, while widgets can still
+    // be destroyed; a window left for the program's own exit would outlive the application.
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance()) return;
+    registered = true;
+    qAddPostRoutine([] {
+        ModLog::UnloadLogWindow();
+        UnloadGameWindow();
+    });
 }
 
 }  // namespace ModMain

@@ -3,4 +3,7 @@
 namespace ModMain {
 // True when the window manager asked the loaded game window to close during this run.
 bool GameWindowCloseRequested();
+// Makes sure the game's own windows (log and game window) are destroyed while the
+// application still stands, however the program ends. Called when either is loaded.
+void UnloadWindowsWithTheApplication();
 }  // namespace ModMain

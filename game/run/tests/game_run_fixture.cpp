@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <atomic>
 #include <regex>
@@ -18,34 +19,21 @@
 namespace zvtest {
 namespace {
 
-// The root object the tests run on: the program's own, plus a tick counter that a test can
-// make fail once, and a stand-in keyboard for as long as the platform offers none.
+// The root object the tests run on: the program's own, with failures a test can ask for.
 class TestDirectX7 : public dx7::DirectX7 {
   public:
     explicit TestDirectX7(std::shared_ptr<dx7::DirectX7> real) : real_(std::move(real)) {}
 
     int32_t TickCount() override {
-        if (failTicks_ != 0) {
-            const int32_t code = failTicks_;
-            failTicks_ = 0;
-            dx7::Fail(code, "The tick counter failed");
-        }
+        FailIfAsked(failTicks_, "The tick counter failed");
         return real_->TickCount();
     }
     std::shared_ptr<dx7::DirectDraw7> DirectDrawCreate(const std::string& guid) override {
         return real_->DirectDrawCreate(guid);
     }
     std::shared_ptr<dx7::DirectInput> DirectInputCreate() override {
-        if (failInput_ != 0) {
-            const int32_t code = failInput_;
-            failInput_ = 0;
-            dx7::Fail(code, "DirectInput could not be created");
-        }
-        try {
-            return real_->DirectInputCreate();
-        } catch (const rt::RuntimeError&) {
-            return std::make_shared<StandInInput>();
-        }
+        FailIfAsked(failInput_, "DirectInput could not be created");
+        return real_->DirectInputCreate();
     }
     std::shared_ptr<dx7::DirectSound> DirectSoundCreate(const std::string& guid) override {
         return real_->DirectSoundCreate(guid);
@@ -59,26 +47,14 @@ class TestDirectX7 : public dx7::DirectX7 {
 
     void FailNextTick(int32_t code) { failTicks_ = code; }
     void FailNextInput(int32_t code) { failInput_ = code; }
-    static dx7::DIKEYBOARDSTATE& StandInKeys() {
-        static dx7::DIKEYBOARDSTATE keys;
-        return keys;
-    }
 
   private:
-    class StandInDevice : public dx7::DirectInputDevice {
-      public:
-        void SetCommonDataFormat(int32_t) override {}
-        void SetCooperativeLevel(QWidget*, int32_t) override {}
-        void Acquire() override {}
-        void Unacquire() override {}
-        void GetDeviceStateKeyboard(dx7::DIKEYBOARDSTATE& state) override { state = StandInKeys(); }
-    };
-    class StandInInput : public dx7::DirectInput {
-      public:
-        std::shared_ptr<dx7::DirectInputDevice> CreateDevice(const std::string&) override {
-            return std::make_shared<StandInDevice>();
-        }
-    };
+    static void FailIfAsked(int32_t& code, const char* what) {
+        if (code == 0) return;
+        const int32_t failing = code;
+        code = 0;
+        dx7::Fail(failing, what);
+    }
 
     std::shared_ptr<dx7::DirectX7> real_;
     int32_t failTicks_ = 0;
@@ -93,16 +69,6 @@ TestDirectX7& TestRoot() {
 }
 
 }  // namespace
-
-void SetKey(int code, bool down) {
-    dx7::SetKeyDown(code, down);
-    TestDirectX7::StandInKeys().key[static_cast<size_t>(code)] = down ? 0x80 : 0;
-}
-
-void ReleaseKeys() {
-    dx7::ReleaseAllKeys();
-    TestDirectX7::StandInKeys() = {};
-}
 
 void FailNextTickCount(int32_t code) {
     TestRoot().FailNextTick(code);
@@ -184,13 +150,40 @@ void GameRunTest::SetUp() {
     ModMain::UnloadGameWindow();
     GameState::Reset();
     TestRoot();
-    ReleaseKeys();
+    dx7::ReleaseAllKeys();
+    WritePictures();
     launcher_ = std::make_unique<frmStartup>();
     launcher_->show();
 }
 
+void GameRunTest::WritePictures() {
+    struct Picture {
+        const char* name;
+        int width, height;
+        const char* format;
+    };
+    const Picture pictures[] = {
+        {"title.Jpg", 640, 300, "JPG"},
+        {"InfoWindow.Jpg", 200, 66, "JPG"},
+        {"Tarnwick_Software.Jpg", 185, 150, "JPG"},
+        {"Presents.Jpg", 640, 120, "JPG"},
+        {"options.jpg", 244, 244, "JPG"},
+        {"Sprites.bmp", 256, 64, "BMP"},
+        {"Dirt.bmp", 96, 1104, "BMP"},
+        {kGraphicsSet, 96, 1104, "BMP"},
+    };
+    std::filesystem::create_directories(folder_ / "graphics");
+    for (const Picture& p : pictures) {
+        QImage image(p.width, p.height, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 40));
+        const std::string path = (folder_ / "graphics" / p.name).string();
+        if (!image.save(QString::fromStdString(path), p.format))
+            ADD_FAILURE() << "could not write " << path;
+    }
+}
+
 void GameRunTest::TearDown() {
-    ReleaseKeys();
+    dx7::ReleaseAllKeys();
     launcher_.reset();
     ModLog::UnloadLogWindow();
     ModMain::UnloadGameWindow();
@@ -230,8 +223,21 @@ GameRunTest& GameRunTest::SkipIntro() {
 GameRunTest& GameRunTest::ClickTitle() {
     return When(
         "click the title",
-        [] { return GameState::GameRunning == rt::kTrue && GameState::LevelInPlay != rt::kTrue; },
+        [this] {
+            // The title shows once the loop has drawn a title frame in this run.
+            return GameState::GameRunning == rt::kTrue && GameState::LevelInPlay != rt::kTrue &&
+                   GameState::LoopTimers.LastTitleTick != titleTickAtStart_;
+        },
         [] { ClickGameWindowNow(); });
+}
+
+GameRunTest& GameRunTest::Watch(std::function<void()> watcher) {
+    watchers_.push_back(std::move(watcher));
+    return *this;
+}
+
+void GameRunTest::WriteLevel(int number, const levelfile::Level& level) {
+    WriteFile("levels/" + std::to_string(number) + ".zvl", levelfile::WriteLevel(level));
 }
 
 GameRunTest& GameRunTest::ClickGameWindow() {
@@ -245,11 +251,11 @@ GameRunTest& GameRunTest::Hold(int key, int ms) {
         "press key " + std::to_string(key), [] { return true; },
         [this, key, ms, until] {
             *until = clock_->Now() + ms;
-            SetKey(key, true);
+            dx7::SetKeyDown(key, true);
         });
     return When(
         "release key " + std::to_string(key), [this, until] { return clock_->Now() >= *until; },
-        [key] { SetKey(key, false); });
+        [key] { dx7::SetKeyDown(key, false); });
 }
 
 GameRunTest& GameRunTest::Wait(int ms) {
@@ -263,10 +269,10 @@ GameRunTest& GameRunTest::Wait(int ms) {
 
 GameRunTest& GameRunTest::PressEscape() {
     When(
-        "press Escape", [] { return true; }, [] { SetKey(dx7::DIK_ESCAPE, true); });
+        "press Escape", [] { return true; }, [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, true); });
     return When(
         "the loop ends on Escape", [] { return GameState::GameRunning != rt::kTrue; },
-        [] { SetKey(dx7::DIK_ESCAPE, false); });
+        [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, false); });
 }
 
 void GameRunTest::ClickGameWindowNow() {
@@ -277,6 +283,8 @@ void GameRunTest::ClickGameWindowNow() {
 void GameRunTest::Drive() {
     if (driving_) return;  // a step's action processes events itself
     driving_ = true;
+    for (const auto& watcher : watchers_)
+        watcher();
     while (!script_.empty() && script_.front().condition()) {
         Step step = std::move(script_.front());
         script_.pop_front();
@@ -293,6 +301,7 @@ void GameRunTest::Drive() {
 
 void GameRunTest::Run(int64_t maxGameMs) {
     deadline_ = clock_->Now() + maxGameMs;
+    titleTickAtStart_ = GameState::LoopTimers.LastTitleTick;
     driverOwner_ = std::make_unique<QObject>();
     driver_ = new QTimer(driverOwner_.get());
     driver_->setInterval(0);
@@ -303,6 +312,7 @@ void GameRunTest::Run(int64_t maxGameMs) {
     driver_ = nullptr;
     EXPECT_TRUE(script_.empty()) << "left undone: " << script_.front().what;
     script_.clear();
+    watchers_.clear();
 }
 
 std::string GameRunTest::RawLog() const {

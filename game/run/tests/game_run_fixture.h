@@ -10,12 +10,14 @@
 // launcher is back; then the test compares the log and "LogFile.txt" with expected lines.
 //
 //     SetOptions({.sound = false, .music = false});
+//     WriteLevel(1, levelfile::Level{});
 //     SkipIntro().ClickTitle().Hold(dx7::DIK_TAB, 300).PressEscape();
 //     Run();
 //     EXPECT_THAT(Log(), ContainsBlock({"Main Game Loop", "Process: Game Loop Running"}));
 //
-// Lines are compared masked (MaskLine): times, dates, memory figures and durations vary
-// from run to run and read "<time>", "<date>", "<n>".
+// Keys are held through the platform's keyboard table (dx7::SetKeyDown), as the game
+// window's key events hold them. Lines are compared masked (MaskLine): times, dates, memory figures
+// and durations vary from run to run and read "<time>", "<date>", "<n>".
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "levelfile/level.h"
 #include "runtime/clock.h"
 
 class frmStartup;
@@ -38,9 +41,6 @@ namespace zvtest {
 // The QApplication of the test program, made on first use (offscreen in the test run).
 void EnsureApplication();
 
-// The keyboard as the game reads it: a DirectInput key code held down or let go.
-void SetKey(int code, bool down);
-void ReleaseKeys();
 // Makes the next reading of the tick counter fail with this result code.
 void FailNextTickCount(int32_t code);
 // Makes the next creation of the DirectInput object fail with this result code.
@@ -61,6 +61,9 @@ MATCHER_P(ContainsBlock, block, "holds the consecutive lines " + ::testing::Prin
         if (std::equal(want.begin(), want.end(), lines.begin() + static_cast<long>(i))) return true;
     return false;
 }
+
+// The tile set that WritePictures() lays out in the graphics folder, for levels to name.
+inline constexpr const char* kGraphicsSet = "Harness.bmp";
 
 struct Options {
     bool sound = false;
@@ -83,6 +86,12 @@ class GameRunTest : public ::testing::Test {
     void WriteFile(const std::string& relativePath, std::string_view bytes);
     rt::TestClock& Clock() { return *clock_; }
     frmStartup& Launcher() { return *launcher_; }
+    // Lays out every picture the game loads (title, splash, info window, sprites, dirt and
+    // the tile set kGraphicsSet) as plain pictures of their sizes. SetUp() calls it; a test
+    // that wants a picture missing removes it.
+    void WritePictures();
+    // Writes levels/<number>.zvl.
+    void WriteLevel(int number, const levelfile::Level& level);
     // Types the name and password into the launcher and sets its two boxes.
     void SetOptions(const Options& options);
 
@@ -90,6 +99,9 @@ class GameRunTest : public ::testing::Test {
     // The general step: once condition() holds, action() runs and the next step waits.
     GameRunTest& When(std::string what, std::function<bool()> condition,
                       std::function<void()> action);
+    // Runs the watcher every time the script is looked at (every event processing of the
+    // run), to record how the state moves.
+    GameRunTest& Watch(std::function<void()> watcher);
     // A key on the game window as soon as the intro plays (or, without an intro, when the
     // main loop has started).
     GameRunTest& SkipIntro();
@@ -129,6 +141,8 @@ class GameRunTest : public ::testing::Test {
     std::unique_ptr<rt::TestClock> clock_;
     std::unique_ptr<frmStartup> launcher_;
     std::deque<Step> script_;
+    std::vector<std::function<void()>> watchers_;
+    int32_t titleTickAtStart_ = 0;
     std::unique_ptr<QObject> driverOwner_;
     QTimer* driver_ = nullptr;
     bool driving_ = false;

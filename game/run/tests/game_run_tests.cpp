@@ -10,6 +10,7 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "levelfile/level.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
 
@@ -60,7 +61,25 @@ std::vector<std::string> Head(const std::vector<std::string>& lines, size_t n) {
     return {lines.begin(), lines.begin() + static_cast<long>(std::min(n, lines.size()))};
 }
 
-using GameRun = GameRunTest;
+// A level to play: five minutes on the clock, the player on a start gate at (1, 1).
+levelfile::Level PlayableLevel(int16_t minutes = 5, int16_t seconds = 0) {
+    levelfile::Level level;
+    level.levelName = "Test Level";
+    level.levelCreator = "Harness";
+    level.graphicsSet = kGraphicsSet;
+    level.timeLimitMinutes = minutes;
+    level.timeLimitSeconds = seconds;
+    level.floor[levelfile::CellIndex(1, 1)] = 38;  // a start gate
+    return level;
+}
+
+class GameRun : public GameRunTest {
+  protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        WriteLevel(1, PlayableLevel());
+    }
+};
 
 TEST_F(GameRun, WithSoundAndMusicOffSetsUpNeitherAndEndsOnEscape) {
     SetOptions({.sound = false, .music = false, .name = "Ada", .password = "gate"});
@@ -119,7 +138,8 @@ TEST_F(GameRun, EscapeOnTheTitleScreenDoesNothing) {
     int16_t stillRunning = rt::kFalse;
     SkipIntro()
         .When(
-            "press Escape on the title", [] { return true; }, [] { SetKey(dx7::DIK_ESCAPE, true); })
+            "press Escape on the title", [] { return true; },
+            [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, true); })
         .Wait(500)
         .When(
             "look", [] { return true; }, [&] { stillRunning = GameState::GameRunning; })
@@ -214,6 +234,42 @@ TEST_F(GameRun, AClickDuringPlayChangesNothingAndAClickOnAnEndScreenEndsTheRun) 
     EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
 }
 
+TEST_F(GameRun, RunsOutOfTimeOneSecondAfterZero) {
+    WriteLevel(1, PlayableLevel(0, 25));
+    // Each time the timer window is asked for, the clock's seconds then.
+    std::vector<int> timerShownAt;
+    int32_t lastStamp = 0;
+    int16_t secondsAtOutcome = -1;
+    int64_t zeroAt = -1, outcomeAt = -1;
+    Watch([&] {
+        if (GameState::LevelInPlay != rt::kTrue) return;
+        if (GameState::TimerShownAt != lastStamp && GameState::ShowTimer == rt::kTrue) {
+            lastStamp = GameState::TimerShownAt;
+            if (GameState::GameOutcome == 0) timerShownAt.push_back(GameState::TimeLeftSeconds);
+        }
+        if (zeroAt < 0 && GameState::TimeLeftSeconds == 0) zeroAt = Clock().Now();
+        if (outcomeAt < 0 && GameState::GameOutcome == 2) {
+            outcomeAt = Clock().Now();
+            secondsAtOutcome = GameState::TimeLeftSeconds;
+        }
+    });
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "out of time", [] { return GameState::GameOutcome == 2; }, [] {})
+        .Wait(500)
+        .ClickGameWindow();
+    Run();
+
+    std::vector<int> expected;
+    for (int s = 20; s >= 0; --s)
+        expected.push_back(s);
+    EXPECT_EQ(timerShownAt, expected);
+    EXPECT_EQ(secondsAtOutcome, 0);
+    EXPECT_NEAR(static_cast<double>(outcomeAt - zeroAt), 1000.0, 70.0);
+    EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
+}
+
 TEST_F(GameRun, ClosingTheGameWindowEndsTheRunThroughTheShutDown) {
     SkipIntro().ClickTitle().Wait(100).When(
         "close the game window", [] { return true; }, [] { ModMain::GameWindow()->close(); });
@@ -237,20 +293,20 @@ TEST_F(GameRun, AFolderThatCannotBeWrittenLosesOnlyTheLogFile) {
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
     // The tick counter passes the largest 32-bit value during play.
     Clock().Advance(int64_t{INT32_MAX} - 3000);
-    GameState::TimeLeftMinutes = 0;
-    GameState::TimeLeftSeconds = 10;
+    WriteLevel(1, PlayableLevel(0, 10));
     int16_t secondsLeft = -1;
     SkipIntro()
         .ClickTitle()
         .When(
-            "count down past the wrap",
-            [this] { return Clock().Now() > int64_t{INT32_MAX} + 4500; },
+            "play past the wrap", [this] { return Clock().Now() > int64_t{INT32_MAX} + 4500; },
             [&] { secondsLeft = GameState::TimeLeftSeconds; })
+        .Hold(dx7::DIK_TAB, 200)
         .PressEscape();
     Run();
-    // About 7.5 seconds of play: the clock went on across the wrap.
+    // Several seconds of play: the count-down went on across the wrap, and so did input.
     EXPECT_GE(secondsLeft, 1);
-    EXPECT_LE(secondsLeft, 4);
+    EXPECT_LE(secondsLeft, 6);
+    EXPECT_EQ(GameState::ShowInfo, rt::kTrue);
     EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
 }
 
@@ -272,7 +328,7 @@ TEST_F(GameRun, ALoopAcrossMidnightReportsItsTrueLength) {
     EXPECT_LT(seconds, 8.0);
 }
 
-using GameRunDeathTest = GameRunTest;
+using GameRunDeathTest = GameRun;
 
 TEST_F(GameRunDeathTest, AKeyboardThatCannotBeSetUpEndsTheProgramAfterAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
