@@ -3,8 +3,8 @@
 namespace levelfile {
 
 constexpr int kTileSize = 16;
-constexpr int kLightLevels = 6;   // columns: 0 full light .. 5 darkest
-constexpr int kTileRows = 69;     // rows: tile codes 0..68
+constexpr int kLightLevels = 6;                      // columns: 0 full light .. 5 darkest
+constexpr int kTileRows = 69;                        // rows: tile codes 0..68
 constexpr int kSetWidth = kTileSize * kLightLevels;  // 96
 constexpr int kSetHeight = kTileSize * kTileRows;    // 1104
 

@@ -8,36 +8,46 @@
 namespace levelfile {
 namespace {
 
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
 // A line quoted for an error message, cut short so a huge line stays readable.
-std::string Quote(const std::string& line) {
+std::string Quote(std::string_view line) {
     constexpr size_t kShown = 40;
-    if (line.size() <= kShown) return "\"" + line + "\"";
-    return "\"" + line.substr(0, kShown) + "...\" (" + std::to_string(line.size()) +
+    if (line.size() <= kShown) return "\"" + std::string(line) + "\"";
+    return "\"" + std::string(line.substr(0, kShown)) + "...\" (" + std::to_string(line.size()) +
            " characters)";
 }
 
-// Hands out the lines of the text, numbering them and turning a missing line into the
-// reader's error for that line.
+// Hands out the lines of the text as views, numbering them and turning a missing line into
+// the reader's error for that line.
 class Lines {
-public:
-    explicit Lines(std::string_view text) : reader_(std::string(text)) {}
-    std::string Next() {
-        const int line = static_cast<int>(reader_.LinesRead()) + 1;
+  public:
+    Lines(std::string_view text, bool textWasCut) : scanner_(text), cut_(textWasCut) {}
+    std::string_view Next() {
+        const int line = Current() + 1;
+        std::string_view view;
         try {
-            return reader_.ReadLine();
+            if (scanner_.Next(view)) return view;
         } catch (const rt::RuntimeError& e) {
-            if (e.Number() == rt::kInputPastEnd)
-                throw LevelError(e, line, "the file ends before line " + std::to_string(line));
             throw LevelError(e, line, e.Description());
         }
+        const rt::RuntimeError cause(cut_ ? rt::kOutOfMemory : rt::kInputPastEnd);
+        if (cut_)
+            throw LevelError(cause, line,
+                             "the file is too large to be a level (line " + std::to_string(line) +
+                                 " starts after " + std::to_string(kMaxFileBytes >> 20) + " MB)");
+        if (line == 1) throw LevelError(cause, line, "the file is empty");
+        throw LevelError(cause, line,
+                         "missing: the file ends after line " + std::to_string(line - 1));
     }
-    int Current() const { return static_cast<int>(reader_.LinesRead()); }
+    int Current() const { return static_cast<int>(scanner_.LinesRead()); }
 
-private:
-    rt::LineReader reader_;
+  private:
+    rt::LineScanner scanner_;
+    bool cut_;
 };
 
-uint8_t ToCell(const std::string& line) {
+uint8_t ToCell(std::string_view line) {
     const double v = rt::RoundHalfEven(rt::LeadingNumber(line));
     if (!(v >= 0 && v <= 255)) throw rt::RuntimeError(rt::kOverflow);
     return static_cast<uint8_t>(v);
@@ -46,9 +56,11 @@ uint8_t ToCell(const std::string& line) {
 void ReadFields(Lines& lines, LevelSink& sink) {
     for (int f = static_cast<int>(Field::Header); f <= static_cast<int>(Field::AmbientBlue); ++f) {
         const Field field = static_cast<Field>(f);
-        const std::string line = lines.Next();
+        const std::string line(lines.Next());
         switch (TypeOf(field)) {
-            case FieldType::Text: sink.OnText(field, line); break;
+            case FieldType::Text:
+                sink.OnText(field, line);
+                break;
             case FieldType::Int16: {
                 int16_t v;
                 try {
@@ -83,7 +95,7 @@ void ReadCells(Lines& lines, LevelSink& sink) {
     for (int x = 0; x < kWidth; ++x) {
         for (int y = 0; y < kHeight; ++y) {
             for (int layer = 0; layer < 2; ++layer) {
-                const std::string line = lines.Next();
+                const std::string_view line = lines.Next();
                 uint8_t v;
                 try {
                     v = ToCell(line);
@@ -103,6 +115,12 @@ void ReadCells(Lines& lines, LevelSink& sink) {
     }
 }
 
+void Read(std::string_view text, bool textWasCut, LevelSink& sink) {
+    Lines lines(text, textWasCut);
+    ReadFields(lines, sink);
+    ReadCells(lines, sink);
+}
+
 }  // namespace
 
 FieldType TypeOf(Field f) {
@@ -112,87 +130,128 @@ FieldType TypeOf(Field f) {
         case Field::LevelCreator:
         case Field::GraphicsSet:
         case Field::SoundSet:
-        case Field::MusicFile: return FieldType::Text;
+        case Field::MusicFile:
+            return FieldType::Text;
         case Field::UseLighting:
         case Field::UseSpotLighting:
         case Field::UseAmbientLighting:
-        case Field::DecreaseAmbient: return FieldType::Flag;
-        default: return FieldType::Int16;
+        case Field::DecreaseAmbient:
+            return FieldType::Flag;
+        default:
+            return FieldType::Int16;
     }
 }
 
 std::string_view NameOf(Field f) {
     switch (f) {
-        case Field::Header: return "Header";
-        case Field::LevelName: return "LevelName";
-        case Field::LevelCreator: return "LevelCreator";
-        case Field::GraphicsSet: return "GraphicsSet";
-        case Field::SoundSet: return "SoundSet";
-        case Field::MusicFile: return "MusicFile";
-        case Field::TimeLimitSeconds: return "TimeLimitSeconds";
-        case Field::TimeLimitMinutes: return "TimeLimitMinutes";
-        case Field::UseLighting: return "UseLighting";
-        case Field::UseSpotLighting: return "UseSpotLighting";
-        case Field::UseAmbientLighting: return "UseAmbientLighting";
-        case Field::DecreaseAmbient: return "DecreaseAmbient";
-        case Field::AmbientDecayMs: return "AmbientDecayMs";
-        case Field::AmbientRed: return "AmbientRed";
-        case Field::AmbientGreen: return "AmbientGreen";
-        case Field::AmbientBlue: return "AmbientBlue";
+        case Field::Header:
+            return "Header";
+        case Field::LevelName:
+            return "LevelName";
+        case Field::LevelCreator:
+            return "LevelCreator";
+        case Field::GraphicsSet:
+            return "GraphicsSet";
+        case Field::SoundSet:
+            return "SoundSet";
+        case Field::MusicFile:
+            return "MusicFile";
+        case Field::TimeLimitSeconds:
+            return "TimeLimitSeconds";
+        case Field::TimeLimitMinutes:
+            return "TimeLimitMinutes";
+        case Field::UseLighting:
+            return "UseLighting";
+        case Field::UseSpotLighting:
+            return "UseSpotLighting";
+        case Field::UseAmbientLighting:
+            return "UseAmbientLighting";
+        case Field::DecreaseAmbient:
+            return "DecreaseAmbient";
+        case Field::AmbientDecayMs:
+            return "AmbientDecayMs";
+        case Field::AmbientRed:
+            return "AmbientRed";
+        case Field::AmbientGreen:
+            return "AmbientGreen";
+        case Field::AmbientBlue:
+            return "AmbientBlue";
     }
     return "";
 }
 
 void ReadLevel(std::string_view text, LevelSink& sink) {
-    Lines lines(text);
-    ReadFields(lines, sink);
-    ReadCells(lines, sink);
+    Read(text, false, sink);
 }
 
 void ReadLevelFile(const std::filesystem::path& path, LevelSink& sink) {
     std::string text;
+    bool cut = false;
     try {
-        // No level is anywhere near this size; a larger file is refused before it is read.
-        text = rt::ReadWholeFile(path, 64u << 20);
+        // Only the start of a huge file is read: a real level is a few kilobytes, and what
+        // follows line 2416 is never looked at.
+        text = rt::ReadFileStart(path, kMaxFileBytes, cut);
     } catch (const rt::RuntimeError& e) {
         throw LevelError(e, 0, e.Description());
     }
-    ReadLevel(text, sink);
+    Read(text, cut, sink);
 }
 
 std::string& Level::Text(Field f) {
     switch (f) {
-        case Field::Header: return header;
-        case Field::LevelName: return levelName;
-        case Field::LevelCreator: return levelCreator;
-        case Field::GraphicsSet: return graphicsSet;
-        case Field::SoundSet: return soundSet;
-        case Field::MusicFile: return musicFile;
-        default: throw rt::RuntimeError(rt::kInvalidCall);
+        case Field::Header:
+            return header;
+        case Field::LevelName:
+            return levelName;
+        case Field::LevelCreator:
+            return levelCreator;
+        case Field::GraphicsSet:
+            return graphicsSet;
+        case Field::SoundSet:
+            return soundSet;
+        case Field::MusicFile:
+            return musicFile;
+        default:
+            throw rt::RuntimeError(rt::kInvalidCall);
     }
 }
 
 int16_t& Level::Number(Field f) {
     switch (f) {
-        case Field::TimeLimitSeconds: return timeLimitSeconds;
-        case Field::TimeLimitMinutes: return timeLimitMinutes;
-        case Field::UseLighting: return useLighting;
-        case Field::UseSpotLighting: return useSpotLighting;
-        case Field::UseAmbientLighting: return useAmbientLighting;
-        case Field::DecreaseAmbient: return decreaseAmbient;
-        case Field::AmbientDecayMs: return ambientDecayMs;
-        case Field::AmbientRed: return ambientRed;
-        case Field::AmbientGreen: return ambientGreen;
-        case Field::AmbientBlue: return ambientBlue;
-        default: throw rt::RuntimeError(rt::kInvalidCall);
+        case Field::TimeLimitSeconds:
+            return timeLimitSeconds;
+        case Field::TimeLimitMinutes:
+            return timeLimitMinutes;
+        case Field::UseLighting:
+            return useLighting;
+        case Field::UseSpotLighting:
+            return useSpotLighting;
+        case Field::UseAmbientLighting:
+            return useAmbientLighting;
+        case Field::DecreaseAmbient:
+            return decreaseAmbient;
+        case Field::AmbientDecayMs:
+            return ambientDecayMs;
+        case Field::AmbientRed:
+            return ambientRed;
+        case Field::AmbientGreen:
+            return ambientGreen;
+        case Field::AmbientBlue:
+            return ambientBlue;
+        default:
+            throw rt::RuntimeError(rt::kInvalidCall);
     }
 }
 
-void LevelModelSink::OnText(Field field, const std::string& line) { level_.Text(field) = line; }
+void LevelModelSink::OnText(Field field, const std::string& line) {
+    level_.Text(field) = line;
+}
 void LevelModelSink::OnNumber(Field field, int16_t value, const std::string&) {
     level_.Number(field) = value;
 }
-void LevelModelSink::OnFloor(int x, int y, uint8_t code) { level_.floor[CellIndex(x, y)] = code; }
+void LevelModelSink::OnFloor(int x, int y, uint8_t code) {
+    level_.floor[CellIndex(x, y)] = code;
+}
 void LevelModelSink::OnValue(int x, int y, uint8_t value) {
     level_.value[CellIndex(x, y)] = value;
 }

@@ -18,9 +18,13 @@ constexpr std::string_view kMarker = "Post Development 2nd Gen File";
 constexpr std::string_view kOldHeader = "ZEPHYRVALE 1 LEVEL FILE";
 
 // Index of cell (x, y) in a grid stored with x varying fastest.
-constexpr int CellIndex(int x, int y) { return y * kWidth + x; }
+constexpr int CellIndex(int x, int y) {
+    return y * kWidth + x;
+}
 // The 1-based file line of Floor(x, y); Value(x, y) is on the line after it.
-constexpr int FloorLine(int x, int y) { return 17 + 2 * (30 * x + y); }
+constexpr int FloorLine(int x, int y) {
+    return 17 + 2 * (30 * x + y);
+}
 
 // The fields of lines 1 to 16, in file order; the number is the line.
 enum class Field : int {
@@ -49,7 +53,7 @@ std::string_view NameOf(Field f);
 // What the reader hands over, field by field and cell by cell, the moment each is read; a
 // failure therefore leaves every earlier field stored. `line` is the text as read.
 class LevelSink {
-public:
+  public:
     virtual ~LevelSink() = default;
     virtual void OnText(Field field, const std::string& line) = 0;
     // Int16 fields and flags (flags as -1 true / 0 false).
@@ -61,13 +65,13 @@ public:
 // A failed read: the run-time error (number and description, as the programs log it) plus
 // the 1-based line where reading stopped (0 when the file could not be opened) and why.
 class LevelError : public rt::RuntimeError {
-public:
+  public:
     LevelError(const rt::RuntimeError& cause, int line, std::string reason)
         : rt::RuntimeError(cause), line_(line), reason_(std::move(reason)) {}
     int Line() const { return line_; }
     const std::string& Reason() const { return reason_; }
 
-private:
+  private:
     int line_;
     std::string reason_;
 };
@@ -77,6 +81,7 @@ private:
 // cannot be converted.
 void ReadLevel(std::string_view text, LevelSink& sink);
 // Opens and reads a level file; a file that cannot be opened throws LevelError with line 0.
+// Only the first 64 MB are read, so any file costs bounded memory.
 void ReadLevelFile(const std::filesystem::path& path, LevelSink& sink);
 
 // The whole level as plain data, for the editor, the tools and tests.
@@ -96,14 +101,14 @@ struct Level {
 
 // A sink that stores into a Level as it reads.
 class LevelModelSink : public LevelSink {
-public:
+  public:
     explicit LevelModelSink(Level& level) : level_(level) {}
     void OnText(Field field, const std::string& line) override;
     void OnNumber(Field field, int16_t value, const std::string& line) override;
     void OnFloor(int x, int y, uint8_t code) override;
     void OnValue(int x, int y, uint8_t value) override;
 
-private:
+  private:
     Level& level_;
 };
 

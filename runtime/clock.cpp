@@ -9,7 +9,7 @@ namespace rt {
 namespace {
 
 class SystemClock : public Clock {
-public:
+  public:
     int64_t Milliseconds() override {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now() - start_).count();
@@ -30,7 +30,7 @@ public:
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -43,8 +43,12 @@ Clock* g_clock = nullptr;
 
 }  // namespace
 
-Clock& CurrentClock() { return g_clock ? *g_clock : System(); }
-void SetClock(Clock* clock) { g_clock = clock; }
+Clock& CurrentClock() {
+    return g_clock ? *g_clock : System();
+}
+void SetClock(Clock* clock) {
+    g_clock = clock;
+}
 
 int64_t TestClock::Milliseconds() {
     now_ += step_;

@@ -7,7 +7,7 @@
 namespace rt {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since the clock started; never decreases.
     virtual int64_t Milliseconds() = 0;
@@ -25,7 +25,7 @@ void SetClock(Clock* clock);
 // A clock that moves only when told to, plus a fixed step on every reading, so that loops
 // which poll it always advance. Its midnight lies at startSecondsSinceMidnight before start.
 class TestClock : public Clock {
-public:
+  public:
     explicit TestClock(int64_t msPerReading = 1, double startSecondsSinceMidnight = 43200.0)
         : step_(msPerReading), start_(startSecondsSinceMidnight) {}
     int64_t Milliseconds() override;
@@ -35,7 +35,7 @@ public:
     void SetStep(int64_t msPerReading) { step_ = msPerReading; }
     int64_t Now() const { return now_; }
 
-private:
+  private:
     int64_t now_ = 0;
     int64_t step_;
     double start_;

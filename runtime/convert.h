@@ -31,6 +31,8 @@ bool IsNumeric(std::string_view text);
 // Flags are 16-bit booleans: -1 true, 0 false.
 constexpr int16_t kTrue = -1;
 constexpr int16_t kFalse = 0;
-constexpr int16_t Flag(bool b) { return b ? kTrue : kFalse; }
+constexpr int16_t Flag(bool b) {
+    return b ? kTrue : kFalse;
+}
 
 }  // namespace rt

@@ -6,19 +6,32 @@ namespace rt {
 
 std::string StandardDescription(int32_t number) {
     switch (number) {
-        case kInvalidCall: return "Invalid procedure call or argument";
-        case kOverflow: return "Overflow";
-        case kOutOfMemory: return "Out of memory";
-        case kSubscriptRange: return "Subscript out of range";
-        case kDivisionByZero: return "Division by zero";
-        case kTypeMismatch: return "Type mismatch";
-        case kBadFileName: return "Bad file name or number";
-        case kFileNotFound: return "File not found";
-        case kInputPastEnd: return "Input past end of file";
-        case kPathFileAccess: return "Path/File access error";
-        case kPathNotFound: return "Path not found";
-        case kObjectNotSet: return "Object variable or With block variable not set";
-        default: return "";
+        case kInvalidCall:
+            return "Invalid procedure call or argument";
+        case kOverflow:
+            return "Overflow";
+        case kOutOfMemory:
+            return "Out of memory";
+        case kSubscriptRange:
+            return "Subscript out of range";
+        case kDivisionByZero:
+            return "Division by zero";
+        case kTypeMismatch:
+            return "Type mismatch";
+        case kBadFileName:
+            return "Bad file name or number";
+        case kFileNotFound:
+            return "File not found";
+        case kInputPastEnd:
+            return "Input past end of file";
+        case kPathFileAccess:
+            return "Path/File access error";
+        case kPathNotFound:
+            return "Path not found";
+        case kObjectNotSet:
+            return "Object variable or With block variable not set";
+        default:
+            return "";
     }
 }
 

@@ -30,7 +30,9 @@ std::filesystem::path ProgramFolder() {
     return folder;
 }
 
-void SetProgramFolderForTesting(const std::filesystem::path& folder) { g_testFolder = folder; }
+void SetProgramFolderForTesting(const std::filesystem::path& folder) {
+    g_testFolder = folder;
+}
 
 std::filesystem::path Resolve(const std::filesystem::path& base, std::string_view name) {
     std::vector<std::string> parts;

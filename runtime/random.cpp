@@ -20,7 +20,9 @@ void Randomize(double seed) {
     g_seed &= kMask;
 }
 
-void Randomize() { Randomize(static_cast<double>(Timer())); }
+void Randomize() {
+    Randomize(static_cast<double>(Timer()));
+}
 
 float Rnd() {
     g_seed = (g_seed * 1140671485u + 12820163u) & kMask;
@@ -29,10 +31,18 @@ float Rnd() {
 
 int32_t RandomBelow(int32_t n) {
     if (n <= 1) return 0;
-    // Two draws give 48 bits, so the modulo bias is negligible for any grid size.
+    // Two draws make a 48-bit fraction in [0, 1), scaled to n. Scaling keeps the generator's
+    // high bits in charge: its low bits repeat with short periods (the lowest alternates), so
+    // a remainder of n would pick among a power of two of choices only every other value.
     const uint64_t a = static_cast<uint64_t>(Rnd() * 16777216.0f);
     const uint64_t b = static_cast<uint64_t>(Rnd() * 16777216.0f);
-    return static_cast<int32_t>(((a << 24) | b) % static_cast<uint64_t>(n));
+    const double fraction = static_cast<double>((a << 24) | b) / 281474976710656.0;
+    const auto k = static_cast<int32_t>(fraction * static_cast<double>(n));
+    return k < n ? k : n - 1;
+}
+
+void SetRandomStateForTesting(uint32_t state) {
+    g_seed = state & kMask;
 }
 
 }  // namespace rt

@@ -34,20 +34,46 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
+namespace {
+
+// Reads up to maxBytes; `cut` is set when the file holds more.
+std::string ReadUpTo(const std::filesystem::path& path, size_t maxBytes, bool& cut) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw RuntimeError(kPathFileAccess);
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) ThrowForErrno(errno, path);
     std::string data;
     char buf[65536];
+    cut = false;
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        if (data.size() + n > maxBytes) throw RuntimeError(kOutOfMemory);
+        if (data.size() + n > maxBytes) {
+            data.append(buf, maxBytes - data.size());
+            cut = true;
+            break;
+        }
         data.append(buf, n);
     }
     if (std::ferror(f.get())) throw RuntimeError(kPathFileAccess);
     return data;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
+    bool cut = false;
+    std::string data = ReadUpTo(path, maxBytes, cut);
+    if (cut) throw RuntimeError(kOutOfMemory);
+    return data;
+}
+
+std::string ReadFileStart(const std::filesystem::path& path, size_t maxBytes, bool& cut) {
+    return ReadUpTo(path, maxBytes, cut);
+}
+
+void LineScanner::ThrowLineTooLong() {
+    throw RuntimeError(kInvalidCall, "Line too long (more than " + std::to_string(kMaxLineLength) +
+                                         " characters)");
 }
 
 LineReader LineReader::FromFile(const std::filesystem::path& path) {
@@ -55,22 +81,12 @@ LineReader LineReader::FromFile(const std::filesystem::path& path) {
 }
 
 std::string LineReader::ReadLine() {
-    if (pos_ >= text_.size()) throw RuntimeError(kInputPastEnd);
-    const size_t end = text_.find_first_of("\r\n", pos_);
-    const size_t stop = end == std::string::npos ? text_.size() : end;
-    if (stop - pos_ > kMaxLineLength)
-        throw RuntimeError(kInvalidCall, "Line too long (more than " +
-                                             std::to_string(kMaxLineLength) + " characters)");
-    std::string line = text_.substr(pos_, stop - pos_);
-    pos_ = stop;
-    if (pos_ < text_.size()) {
-        if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')
-            pos_ += 2;
-        else
-            ++pos_;
-    }
+    LineScanner scanner(std::string_view(text_).substr(pos_));
+    std::string_view line;
+    if (!scanner.Next(line)) throw RuntimeError(kInputPastEnd);
+    pos_ += scanner.Position();
     ++lines_;
-    return line;
+    return std::string(line);
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -105,7 +121,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         std::error_code ec;
         auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                      std::filesystem::perms::group_read | std::filesystem::perms::others_read;
-        if (std::filesystem::exists(path, ec)) perms = std::filesystem::status(path, ec).permissions();
+        if (std::filesystem::exists(path, ec))
+            perms = std::filesystem::status(path, ec).permissions();
         std::filesystem::permissions(temp, perms, ec);
     }
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {

@@ -12,25 +12,66 @@ namespace rt {
 // larger than maxBytes.
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 
-// Splits text into lines: a line ends at CR, LF or CR LF (a LF right after a CR belongs to
-// the same line end). A last line without an ending still counts; an ending at the very
-// end starts no further line.
+// Reads the start of a file, at most maxBytes of it; `cut` tells whether more followed.
+// Errors as ReadWholeFile, except that a larger file is not one.
+std::string ReadFileStart(const std::filesystem::path& path, size_t maxBytes, bool& cut);
+
+// Lines of a text in memory, handed out as views into it without copying. A line ends at
+// CR, LF or CR LF (a LF right after a CR belongs to the same line end). A last line without
+// an ending still counts; an ending at the very end starts no further line.
+class LineScanner {
+  public:
+    explicit LineScanner(std::string_view text) : text_(text) {}
+    // The next line without its ending; false when no line is left. Throws Invalid
+    // procedure call (5) for a line longer than kMaxLineLength.
+    bool Next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        size_t stop = pos_;
+        // A plain loop: level lines are a few characters long, too short for a search.
+        while (stop < text_.size() && text_[stop] != '\r' && text_[stop] != '\n')
+            ++stop;
+        if (stop - pos_ > kMaxLineLength) ThrowLineTooLong();
+        line = text_.substr(pos_, stop - pos_);
+        pos_ = stop;
+        if (pos_ < text_.size())
+            pos_ +=
+                text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
+        ++lines_;
+        return true;
+    }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // Lines handed out so far.
+    size_t LinesRead() const { return lines_; }
+    // Bytes consumed so far, line ends included.
+    size_t Position() const { return pos_; }
+
+    static constexpr size_t kMaxLineLength = 1u << 20;
+
+  private:
+    [[noreturn]] static void ThrowLineTooLong();
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    size_t lines_ = 0;
+};
+
+// LineScanner's rules over a text it owns, handing out copies.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string text) : text_(std::move(text)) {}
     // Opens and reads the file whole (errors as ReadWholeFile).
     static LineReader FromFile(const std::filesystem::path& path);
 
     // The next line without its ending. Throws Input past end of file (62) when no line is
-    // left, and Invalid procedure call (5) for a line longer than maxLineLength.
+    // left, and Invalid procedure call (5) for a line longer than kMaxLineLength.
     std::string ReadLine();
     bool AtEnd() const { return pos_ >= text_.size(); }
     // Lines handed out so far.
     size_t LinesRead() const { return lines_; }
 
-    static constexpr size_t kMaxLineLength = 1u << 20;
+    static constexpr size_t kMaxLineLength = LineScanner::kMaxLineLength;
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
     size_t lines_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/error.h"
 
@@ -15,7 +16,9 @@ class QWidget;
 namespace dx7 {
 
 // ---- Result codes raised by this layer (numbers as in the error tables) ----
-constexpr int32_t Code(uint32_t pattern) { return static_cast<int32_t>(pattern); }
+constexpr int32_t Code(uint32_t pattern) {
+    return static_cast<int32_t>(pattern);
+}
 constexpr int32_t DD_OK = 0;
 constexpr int32_t DDERR_INVALIDPARAMS = 5;
 constexpr int32_t DDERR_OUTOFMEMORY = 7;
@@ -33,6 +36,9 @@ constexpr int32_t DDERR_EXCLUSIVEMODEALREADYSET = Code(0x88760245);
 constexpr int32_t DDERR_WRONGMODE = Code(0x8876024B);
 constexpr int32_t DDERR_UNSUPPORTEDMODE = Code(0x8876024E);
 constexpr int32_t DDERR_NOHWND = Code(0x88760239);
+constexpr int32_t DDERR_OUTOFVIDEOMEMORY = Code(0x8876017C);
+constexpr int32_t DDERR_NOCOLORKEY = Code(0x887600D7);
+constexpr int32_t DDERR_NOTFLIPPABLE = Code(0x887601AC);
 constexpr int32_t DIERR_INVALIDPARAM = 5;
 constexpr int32_t DIERR_NOTACQUIRED = Code(0x8007000C);
 constexpr int32_t DIERR_INPUTLOST = Code(0x8007001E);
@@ -75,11 +81,12 @@ constexpr int32_t DSBPLAY_LOOPING = 1;
 
 // DirectInput key codes read by the game.
 constexpr int DIK_ESCAPE = 1, DIK_TAB = 15, DIK_RETURN = 28, DIK_F = 33, DIK_SPACE = 57,
-              DIK_NUMPADENTER = 156, DIK_UP = 200, DIK_LEFT = 203, DIK_RIGHT = 205,
-              DIK_DOWN = 208;
+              DIK_NUMPADENTER = 156, DIK_UP = 200, DIK_LEFT = 203, DIK_RIGHT = 205, DIK_DOWN = 208;
 
 // A colour as the run-time library's RGB(): red + green * 256 + blue * 65536.
-constexpr int32_t RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr int32_t RGB(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
 
 struct RECT {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -124,14 +131,14 @@ struct WAVEFORMATEX {
 
 // ---- Display ----
 class DirectDrawGammaControl {
-public:
+  public:
     virtual ~DirectDrawGammaControl() = default;
     virtual void GetGammaRamp(int32_t flags, DDGAMMARAMP& ramp) = 0;
     virtual void SetGammaRamp(int32_t flags, const DDGAMMARAMP& ramp) = 0;
 };
 
 class DirectDrawSurface7 {
-public:
+  public:
     virtual ~DirectDrawSurface7() = default;
     virtual std::shared_ptr<DirectDrawSurface7> GetAttachedSurface(const DDSCAPS2& caps) = 0;
     virtual void Flip(DirectDrawSurface7* target, int32_t flags) = 0;
@@ -155,7 +162,7 @@ public:
 };
 
 class DirectDraw7 {
-public:
+  public:
     virtual ~DirectDraw7() = default;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
     virtual void SetDisplayMode(int32_t width, int32_t height, int32_t bpp, int32_t refresh,
@@ -173,7 +180,7 @@ public:
 
 // ---- Keyboard ----
 class DirectInputDevice {
-public:
+  public:
     virtual ~DirectInputDevice() = default;
     virtual void SetCommonDataFormat(int32_t format) = 0;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
@@ -183,7 +190,7 @@ public:
 };
 
 class DirectInput {
-public:
+  public:
     virtual ~DirectInput() = default;
     virtual std::shared_ptr<DirectInputDevice> CreateDevice(const std::string& guid) = 0;
 };
@@ -195,7 +202,7 @@ void ReleaseAllKeys();
 
 // ---- Sound ----
 class DirectSoundBuffer {
-public:
+  public:
     virtual ~DirectSoundBuffer() = default;
     virtual void Play(int32_t flags) = 0;
     virtual void Stop() = 0;
@@ -204,16 +211,17 @@ public:
 };
 
 class DirectSound {
-public:
+  public:
     virtual ~DirectSound() = default;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
-    virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(
-        const std::string& file, DSBUFFERDESC& desc, WAVEFORMATEX& format) = 0;
+    virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
+                                                                         DSBUFFERDESC& desc,
+                                                                         WAVEFORMATEX& format) = 0;
 };
 
 // ---- Music ----
 class DirectMusicSegment {
-public:
+  public:
     virtual ~DirectMusicSegment() = default;
     virtual void SetStartPoint(int32_t musicTime) = 0;
     // Length in music ticks (768 per quarter note).
@@ -222,19 +230,19 @@ public:
 };
 
 class DirectMusicSegmentState {
-public:
+  public:
     virtual ~DirectMusicSegmentState() = default;
 };
 
 class DirectMusicLoader {
-public:
+  public:
     virtual ~DirectMusicLoader() = default;
     virtual std::shared_ptr<DirectMusicSegment> LoadSegment(const std::string& file) = 0;
     virtual void SetSearchDirectory(const std::string& folder) = 0;
 };
 
 class DirectMusicPerformance {
-public:
+  public:
     virtual ~DirectMusicPerformance() = default;
     virtual void Init(DirectSound* sound, QWidget* window) = 0;
     virtual void SetPort(int32_t portIndex, int32_t channelGroups) = 0;
@@ -255,7 +263,7 @@ public:
 
 // ---- The root object ----
 class DirectX7 {
-public:
+  public:
     virtual ~DirectX7() = default;
     // Milliseconds since the program started, from the current rt::Clock; only grows.
     virtual int32_t TickCount() = 0;
@@ -282,5 +290,24 @@ struct MemoryStatus {
 };
 // kernel32 GlobalMemoryStatus: this machine's real figures.
 MemoryStatus GlobalMemoryStatus();
+
+// Maps the font faces the game names onto faces installed here ("Times New Roman", "arial",
+// "verdana", "Digiface", "Fixedsys"). Call once after the QApplication exists.
+void InstallFontSubstitutions();
+
+// ---- Hooks for tests and tools ----
+// Makes every display count as lost (as while the game window is minimised) or usable again.
+void SimulateDisplayLoss(bool lost);
+
+// The picture last sent to the game window: the primary surface scaled by `scale` and passed
+// through the gamma ramp, as 0xFFRRGGBB pixels row by row, placed at (x, y) in the window.
+struct PresentedFrame {
+    int32_t width = 0, height = 0, scale = 0, x = 0, y = 0;
+    std::vector<uint32_t> pixels;
+};
+PresentedFrame LastPresentedFrame();
+// How many pictures this program has sent to a window so far (flips that changed nothing on
+// screen send none).
+uint64_t PresentCount();
 
 }  // namespace dx7

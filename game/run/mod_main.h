@@ -23,7 +23,8 @@ void ShutDownGame();
 void RunMainLoop();
 
 // Level list and passwords.
-int16_t LevelForPassword();
+int16_t LevelForPassword();  // the launcher's password
+int16_t LevelForPassword(const std::string& typed);
 std::string LevelListLine(int16_t n);
 
 // Level loading.
@@ -42,6 +43,8 @@ void OpenGates(int16_t key);
 // Light map.
 void ResetLightMap();
 void StampLight(int16_t x, int16_t y, uint8_t radius);
+// Reset, stamps for every light source and the player; does nothing unless the level uses
+// lighting and spot lighting, so LightMap keeps what level loading gave it.
 void LightPass();
 
 }  // namespace ModMain

@@ -17,11 +17,15 @@ void AddToLog(const std::string& text, bool endLine, bool indent) {
     ModMain::DoEvents();
 }
 void SaveLogFile() {}
-std::string LogText() { return g_log; }
+std::string LogText() {
+    return g_log;
+}
 std::string RunTimeErrorLine(const rt::RuntimeError& e) {
     return "Runtime: " + e.Description() + " (" + std::to_string(e.Number()) + ")";
 }
-static std::string Pair(const std::string& d, const std::string& n) { return d + " (" + n + ")"; }
+static std::string Pair(const std::string& d, const std::string& n) {
+    return d + " (" + n + ")";
+}
 std::string DDrawError(int32_t n) {
     std::string name;
     std::string d = GameState::DXErrors().RetDDrawErrorDesc(n, name);
@@ -48,10 +52,18 @@ namespace ModMain {
 void DoEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
-int SoundCheckValue() { return 0; }
-int MusicCheckValue() { return 0; }
-std::string PasswordText() { return ""; }
-QWidget* GameWindow() { return nullptr; }
+int SoundCheckValue() {
+    return 0;
+}
+int MusicCheckValue() {
+    return 0;
+}
+std::string PasswordText() {
+    return "";
+}
+QWidget* GameWindow() {
+    return nullptr;
+}
 void StartNewGame() {}
 void ShutDownGame() {}
 void RunMainLoop() {}

@@ -13,7 +13,21 @@ namespace Rules {
 constexpr int kWidth = 40;
 constexpr int kHeight = 30;
 constexpr int kCells = kWidth * kHeight;
-constexpr int Index(int x, int y) { return y * kWidth + x; }
+constexpr int Index(int x, int y) {
+    return y * kWidth + x;
+}
+constexpr bool InGrid(int x, int y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+}
+
+// A board held elsewhere (the game's own grids): the codes, which the rules change, and the
+// values, which they only read. Both point at kCells bytes stored with x varying fastest.
+struct BoardRef {
+    uint8_t* floor = nullptr;
+    const uint8_t* value = nullptr;
+    uint8_t& Floor(int x, int y) const { return floor[Index(x, y)]; }
+    uint8_t Value(int x, int y) const { return value[Index(x, y)]; }
+};
 
 struct Board {
     std::array<uint8_t, kCells> floor{};
@@ -21,6 +35,7 @@ struct Board {
     uint8_t& Floor(int x, int y) { return floor[Index(x, y)]; }
     uint8_t Floor(int x, int y) const { return floor[Index(x, y)]; }
     uint8_t Value(int x, int y) const { return value[Index(x, y)]; }
+    BoardRef Ref() { return {floor.data(), value.data()}; }
 };
 
 struct Player {
@@ -43,29 +58,55 @@ Delta ArrowDelta(const Arrows& arrows, int x, int y);
 
 // What walking into a cell did.
 struct MoveOutcome {
-    bool blocked = false;   // the target refuses walking in; nothing happened
-    int points = 0;         // fruit collected (the fruit cell became open floor)
-    bool moved = false;     // the player now stands on the target
+    bool blocked = false;  // the target refuses walking in; nothing happened
+    int points = 0;        // fruit collected (the fruit cell became open floor)
+    bool moved = false;    // the player now stands on the target
 };
 // The walk-in rule of the target cell (player + delta): walls, gates and undefined codes
 // block; fruit is collected; the player moves unless a conveyor carried it last tick.
+// A target off the grid is refused like a wall (the game's bounds-checked grid raises an
+// error there before it asks the core).
 MoveOutcome TryMove(Board& board, Player& player, int dx, int dy);
+MoveOutcome TryMove(BoardRef board, Player& player, int dx, int dy);
 
 // One conveyor step for the cell under the player: clears onConveyor, then moves the player
 // one cell (without any walk-in rule) and sets onConveyor when the cell is a conveyor that
 // does not point off the grid. Returns true when it moved the player.
 bool ApplyConveyor(const Board& board, Player& player);
+bool ApplyConveyor(BoardRef board, Player& player);
 
 // One animation tick over the whole grid; dirty (when given) gets true where a code changed
 // and false elsewhere.
 void Animate(Board& board, std::array<int16_t, kCells>* dirty);
+// The same over a board held elsewhere; dirty (when not null) points at kCells flags.
+void Animate(BoardRef board, int16_t* dirty);
 
 // Opens every gate (code 60) whose value equals key, setting it to open floor, column by
 // column. Returns the cells opened (as indices), in that order.
 std::vector<int> OpenGates(Board& board, int key);
 
+// The gate scan cell by cell, in the same order: afterCell(index, opened) runs after every
+// one of the 1200 cells (the game yields to its window there). Returns the gates opened.
+template <typename AfterCell>
+int ScanGates(BoardRef board, int key, AfterCell&& afterCell) {
+    int opened = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            const int i = Index(x, y);
+            const bool opens = board.floor[i] == Tiles::kGate && board.value[i] == key;
+            if (opens) {
+                board.floor[i] = 0;
+                ++opened;
+            }
+            afterCell(i, opens);
+        }
+    }
+    return opened;
+}
+
 // The cells holding the teleporter code, in column order (x outer, y inner), the player's
 // own cell included; a teleport lands on one of them chosen uniformly.
 std::vector<int> TeleportTargets(const Board& board, int code);
+std::vector<int> TeleportTargets(BoardRef board, int code);
 
 }  // namespace Rules

@@ -1,7 +1,46 @@
-// zvlevel: level files on the command line. (Its commands land with the level format work.)
+// zvlevel: level files on the command line, for level designers and scripts.
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
-int main() {
-    std::fprintf(stderr, "zvlevel: not built yet\n");
-    return 1;
+#include "tools/zvlevel/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zvlevel dump FILE\n"
+    "       zvlevel write IN OUT\n"
+    "       zvlevel check FILE...\n"
+    "       zvlevel solve FILE\n";
+
+struct Command {
+    std::string_view name;
+    int (*run)(const std::vector<std::string>&);
+};
+
+constexpr Command kCommands[] = {
+    {"dump", CmdDump},
+    {"write", CmdWrite},
+    {"check", CmdCheck},
+    {"solve", CmdSolve},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string_view name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    for (const Command& c : kCommands) {
+        if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "zvlevel: unknown command '%s'\n%s", argv[1], kUsage);
+    return 2;
 }

@@ -1,0 +1,46 @@
+// Starting, stopping and keeping the current piece playing.
+#include <exception>
+
+#include "game/audio/mod_music.h"
+#include "game/audio/music_state.h"
+#include "runtime/convert.h"
+
+namespace ModMusic {
+
+using namespace State;
+
+void PlayMusic() {
+    if (State::MusicEnabled != rt::kTrue || !MusicSegment) return;
+    if (MusicPerformance->IsPlaying(MusicSegment.get(), MusicSegmentState.get()))
+        MusicPerformance->Stop(MusicSegment.get(), MusicSegmentState.get(), 0, 0);
+    MusicSegment->SetStartPoint(0);
+    MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
+}
+
+void StopMusic() {
+    if (State::MusicEnabled != rt::kTrue || !MusicSegmentState) return;
+    MusicPerformance->Stop(MusicSegment.get(), MusicSegmentState.get(), 0, 0);
+}
+
+void KeepMusicPlaying() {
+    if (State::MusicEnabled != rt::kTrue) return;
+    // Without a piece every step fails, and each failure is skipped.
+    if (!MusicSegment) return;
+    bool playing = false;
+    try {
+        playing = MusicPerformance->IsPlaying(MusicSegment.get(), MusicSegmentState.get());
+    } catch (const std::exception&) {
+        // An unanswered question counts as a piece that has stopped.
+    }
+    if (playing) return;
+    try {
+        MusicSegment->SetStartPoint(0);
+    } catch (const std::exception&) {
+    }
+    try {
+        MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace ModMusic

@@ -1,0 +1,23 @@
+// "Sound.dat": line 1 the count N, lines 2..N+1 one wave file name each; later lines ignored.
+#include "game/audio/mod_sound.h"
+#include "game/audio/sound_state.h"
+#include "runtime/convert.h"
+#include "runtime/error.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+
+namespace ModSound {
+
+int16_t ReadSoundList() {
+    rt::LineReader file = rt::LineReader::FromFile(rt::InProgramFolder("Sound.dat"));
+    const int16_t count = rt::RoundToInt16(rt::LeadingNumber(file.ReadLine()));
+    // A table of indices 0..-1 cannot be made.
+    if (count < 0) throw rt::RuntimeError(rt::kSubscriptRange);
+    // The table is replaced before the names are read, so a short file leaves it part filled.
+    State::SoundFileNames.assign(static_cast<size_t>(count) + 1, std::string());
+    for (int i = 1; i <= count; ++i)
+        State::SoundFileNames[static_cast<size_t>(i)] = file.ReadLine();
+    return count;
+}
+
+}  // namespace ModSound

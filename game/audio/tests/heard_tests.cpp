@@ -1,0 +1,140 @@
+// What is heard: with SDL's disk driver every sample the mixer sends to the device lands in
+// a file, so the tests read back what a player would hear.
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "game/audio/mod_music.h"
+#include "game/audio/mod_sound.h"
+#include "game/audio/tests/audio_test_support.h"
+#include "game/run/game_state.h"
+#include "runtime/error.h"
+
+namespace audiotest {
+namespace {
+
+// Loudness of a stretch of 16-bit samples.
+struct Level {
+    double rms = 0;
+    int peak = 0;
+};
+
+class Heard : public AudioTest {
+  protected:
+    Heard() { fakePlatform_ = false; }
+
+    void SetUp() override {
+        AudioTest::SetUp();
+        capture_ = folder_.parent_path() / "heard.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+        try {
+            GameState::GetDX7().DirectSoundCreate("");
+        } catch (const rt::RuntimeError& e) {
+            if (e.Description() == "DirectSound is not built yet") GTEST_SKIP() << e.what();
+        }
+    }
+    void TearDown() override {
+        ModSound::ShutDownSound();
+        ModMusic::ShutDownMusic();
+        AudioTest::TearDown();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // Samples per second of all channels together, as the device was opened.
+    static double SamplesPerSecond() {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0) return 0;
+        return static_cast<double>(rate) * channels;
+    }
+    // Every sample captured so far.
+    std::vector<int16_t> Captured() const {
+        std::ifstream in(capture_, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    static Level Measure(const std::vector<int16_t>& s, size_t from, size_t to) {
+        Level level;
+        to = std::min(to, s.size());
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            sum += static_cast<double>(s[i]) * s[i];
+            level.peak = std::max(level.peak, std::abs(static_cast<int>(s[i])));
+        }
+        if (to > from) level.rms = std::sqrt(sum / static_cast<double>(to - from));
+        return level;
+    }
+    // The first sample louder than the threshold, or the end.
+    static size_t FirstSound(const std::vector<int16_t>& s, size_t from = 0, int threshold = 500) {
+        for (size_t i = from; i < s.size(); ++i)
+            if (std::abs(static_cast<int>(s[i])) > threshold) return i;
+        return s.size();
+    }
+
+    std::filesystem::path capture_;
+};
+
+TEST_F(Heard, SoundThreePlaysReplaysWithoutOverlapAndStopsToSilence) {
+    // Sound 3 lasts half a second: a square wave, so that two plays at once would sum.
+    MakeSoundSet({"1.wav", "2.wav", "3.wav", "4.wav"});
+    WriteWav(folder_ / "sound/Dirt/3.wav", 11025, 60, 50);
+    ModSound::InitSound();
+    ASSERT_TRUE(ModSound::SoundEnabled());
+    const double rate = SamplesPerSecond();
+    ASSERT_GT(rate, 0);
+
+    ModSound::PlaySound(false, 3);
+    Wait(150);
+    ModSound::PlaySound(false, 3);  // a replay in the middle cuts the first play off
+    Wait(250);
+    ModSound::StopSound(3);
+    Wait(300);
+
+    const auto s = Captured();
+    const size_t start = FirstSound(s);
+    ASSERT_LT(start, s.size()) << "nothing was heard";
+    const auto firstPlay = Measure(s, start, start + static_cast<size_t>(0.1 * rate));
+    const auto afterReplay = Measure(s, start + static_cast<size_t>(0.2 * rate),
+                                     start + static_cast<size_t>(0.35 * rate));
+    EXPECT_GT(firstPlay.rms, 1000);
+    EXPECT_GT(afterReplay.rms, 1000) << "the replay is heard";
+    EXPECT_LT(afterReplay.peak, firstPlay.peak * 1.25) << "two plays of sound 3 overlapped";
+    const auto tail = Measure(s, s.size() - static_cast<size_t>(0.15 * rate), s.size());
+    EXPECT_EQ(tail.peak, 0) << "sound 3 is still heard after its stop";
+}
+
+TEST_F(Heard, AMidiPieceIsHeardAndSilenceFollowsItsStop) {
+    WriteMidi(folder_ / "music" / "Cave.mid", 16, 240);
+    ModMusic::InitMusic();
+    ModMusic::LoadMusic("music\\Cave.mid");
+    ModMusic::PlayMusic();
+    Wait(1000);
+    const double rate = SamplesPerSecond();
+    ASSERT_GT(rate, 0);
+    const auto playing = Captured();
+    ModMusic::StopMusic();
+    Wait(800);
+    const auto s = Captured();
+
+    const size_t start = FirstSound(playing);
+    ASSERT_LT(start, playing.size()) << "the piece was not heard";
+    const auto music = Measure(playing, start, playing.size());
+    EXPECT_GT(music.rms, 300);
+    const auto tail = Measure(s, s.size() - static_cast<size_t>(0.2 * rate), s.size());
+    EXPECT_LT(tail.rms, music.rms / 100) << "the piece is still heard after its stop";
+}
+
+}  // namespace
+}  // namespace audiotest

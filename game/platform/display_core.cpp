@@ -1,0 +1,160 @@
+#include "game/platform/display_core.h"
+
+#include <QEvent>
+#include <QImage>
+#include <cmath>
+
+#include "game/platform/presentation_view.h"
+#include "runtime/clock.h"
+
+namespace dx7 {
+namespace {
+bool simulatedLoss = false;
+}
+void SimulateDisplayLoss(bool lost) {
+    simulatedLoss = lost;
+}
+
+namespace detail {
+
+// Follows the game window: the presentation fills it, and hiding or minimising it loses the
+// display at once, even before the game next asks.
+class WindowWatcher : public QObject {
+    Q_OBJECT
+
+  public:
+    WindowWatcher(DisplayCore& core, QWidget* window, PresentationView* view)
+        : core_(core), view_(view) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::Resize:
+                if (view_ && window) view_->setGeometry(window->rect());
+                break;
+            case QEvent::Hide:
+                core_.NoteLoss();
+                break;
+            case QEvent::WindowStateChange:
+                if (window && window->isMinimized()) core_.NoteLoss();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    DisplayCore& core_;
+    QPointer<PresentationView> view_;
+};
+
+DisplayCore::DisplayCore() : gamma_(std::make_shared<GammaTable>()) {}
+
+DisplayCore::~DisplayCore() {
+    Release();
+}
+
+void DisplayCore::Release() {
+    watcher_.reset();
+    if (view_) {
+        view_->hide();
+        view_->deleteLater();
+    }
+    if (window_ && exclusive_) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+    }
+    exclusive_ = false;
+    window_.clear();
+}
+
+void DisplayCore::SetCooperativeLevel(QWidget* window, int32_t flags) {
+    const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
+    const bool fullScreen = (flags & DDSCL_FULLSCREEN) != 0;
+    if (exclusive != fullScreen || (exclusive && (flags & DDSCL_NORMAL))) {
+        Fail(DDERR_INVALIDPARAMS, "Full-screen and exclusive go together, without normal");
+    }
+    if (!exclusive && !(flags & DDSCL_NORMAL)) {
+        Fail(DDERR_INVALIDPARAMS, "No cooperative level named");
+    }
+    if (exclusive && !window) Fail(DDERR_NOHWND, "Exclusive mode needs the game window");
+    Release();
+    levelSet_ = true;
+    if (!exclusive) return;
+
+    exclusive_ = true;
+    window_ = window;
+    auto* view = new PresentationView(window, gamma_);  // owned by the game window
+    view_ = view;
+    watcher_ = std::make_unique<WindowWatcher>(*this, window, view);
+    window->showFullScreen();
+    view->show();
+    view->raise();
+    window->raise();
+    window->activateWindow();
+    wasUsable_ = true;
+}
+
+int32_t DisplayCore::Test() {
+    bool usable = true;
+    int32_t code = DD_OK;
+    if (simulatedLoss) {
+        usable = false;
+        code = DDERR_NOEXCLUSIVEMODE;
+    } else if (exclusive_) {
+        if (!window_) {
+            usable = false;
+            code = DDERR_NOHWND;
+        } else if (!window_->isVisible() || window_->isMinimized()) {
+            usable = false;
+            code = DDERR_NOEXCLUSIVEMODE;
+        }
+    }
+    if (!usable && wasUsable_) ++lossEpoch_;
+    wasUsable_ = usable;
+    return code;
+}
+
+void DisplayCore::NoteLoss() {
+    if (wasUsable_) ++lossEpoch_;
+    wasUsable_ = false;
+}
+
+void DisplayCore::RestoreAll() {
+    if (const int32_t code = Test(); code != DD_OK) {
+        Fail(code, "The display cannot be restored while the game window is away");
+    }
+    restoredEpoch_ = lossEpoch_;
+}
+
+void DisplayCore::Reserve(int64_t bytes) {
+    if (used_ + bytes > kVideoMemory) {
+        Fail(DDERR_OUTOFVIDEOMEMORY, "Not enough video memory for the surface");
+    }
+    used_ += bytes;
+}
+
+void DisplayCore::Present(const QImage& picture) {
+    if (exclusive_ && view_ && window_ && window_->isVisible()) view_->Show(picture);
+    Pace();
+}
+
+void DisplayCore::Pace() {
+    // Flips come at most once per refresh of a 60 Hz display; a game that fell behind
+    // starts a new rhythm rather than racing to catch up.
+    constexpr double kRefreshMs = 1000.0 / 60.0;
+    rt::Clock& clock = rt::CurrentClock();
+    const auto now = static_cast<double>(clock.Milliseconds());
+    if (nextRefreshMs_ < 0 || now > nextRefreshMs_ + kRefreshMs) nextRefreshMs_ = now;
+    nextRefreshMs_ += kRefreshMs;
+    const double wait = nextRefreshMs_ - now;
+    if (wait > 0) clock.Sleep(static_cast<int64_t>(std::ceil(wait)));
+}
+
+}  // namespace detail
+}  // namespace dx7
+
+#include "display_core.moc"

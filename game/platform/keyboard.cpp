@@ -1,0 +1,111 @@
+// The system keyboard: a 256-byte table of DirectInput key states kept from the key events
+// of the program's windows, and the DirectInput device that copies it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <array>
+
+#include "game/platform/dx7.h"
+#include "game/platform/factories.h"
+#include "game/platform/keymap.h"
+
+namespace dx7 {
+namespace {
+
+std::array<uint8_t, 256> keyTable{};
+
+// Sees every key event of the application before any window does. Auto-repeat presses of a
+// held key change nothing, and auto-repeat releases (the false releases some X servers send
+// during a hold) are not releases. When the program loses the keyboard to another one, the
+// releases go there, so every key counts as up.
+class KeyFilter : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const bool press = event->type() == QEvent::KeyPress;
+                if (!press && key->isAutoRepeat()) break;
+                if (const int code = detail::CodeFromEvent(*key)) SetKeyDown(code, press);
+                break;
+            }
+            case QEvent::ApplicationDeactivate:
+                ReleaseAllKeys();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+void WatchKeyEvents() {
+    static QPointer<KeyFilter> filter;
+    auto* app = QCoreApplication::instance();
+    if (filter || !app) return;
+    filter = new KeyFilter(app);  // owned by the application
+    app->installEventFilter(filter);
+}
+
+class Keyboard : public DirectInputDevice {
+  public:
+    void SetCommonDataFormat(int32_t format) override {
+        if (format != DIFORMAT_KEYBOARD) Fail(DIERR_INVALIDPARAM, "Only the keyboard format");
+        formatSet_ = true;
+    }
+    void SetCooperativeLevel(QWidget*, int32_t flags) override {
+        constexpr int32_t kExclusive = 1, kForeground = 4;
+        const int access = ((flags & kExclusive) ? 1 : 0) + ((flags & DISCL_NONEXCLUSIVE) ? 1 : 0);
+        const int focus = ((flags & kForeground) ? 1 : 0) + ((flags & DISCL_BACKGROUND) ? 1 : 0);
+        if (access != 1 || focus != 1) Fail(DIERR_INVALIDPARAM, "Invalid cooperative level");
+        // Events reach us only for our own windows, so every level reads the same table.
+    }
+    void Acquire() override {
+        if (!formatSet_) Fail(DIERR_INVALIDPARAM, "Set the data format before acquiring");
+        WatchKeyEvents();
+        acquired_ = true;
+    }
+    void Unacquire() override { acquired_ = false; }
+    void GetDeviceStateKeyboard(DIKEYBOARDSTATE& state) override {
+        if (!acquired_) Fail(DIERR_NOTACQUIRED, "The keyboard is not acquired");
+        state.key = keyTable;
+    }
+
+  private:
+    bool formatSet_ = false;
+    bool acquired_ = false;
+};
+
+class Input : public DirectInput {
+  public:
+    Input() { WatchKeyEvents(); }
+    std::shared_ptr<DirectInputDevice> CreateDevice(const std::string& guid) override {
+        if (guid != "GUID_SysKeyboard") Fail(DIERR_DEVICENOTREG, "No such device: " + guid);
+        return std::make_shared<Keyboard>();
+    }
+};
+
+}  // namespace
+
+void SetKeyDown(int code, bool down) {
+    if (code >= 0 && code < 256) keyTable[static_cast<size_t>(code)] = down ? 0x80 : 0;
+}
+
+void ReleaseAllKeys() {
+    keyTable.fill(0);
+}
+
+namespace detail {
+std::shared_ptr<DirectInput> MakeDirectInput() {
+    return std::make_shared<Input>();
+}
+}  // namespace detail
+
+}  // namespace dx7
+
+#include "keyboard.moc"

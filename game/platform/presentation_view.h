@@ -1,0 +1,43 @@
+#pragma once
+// The widget inside the game window that shows the primary surface: enlarged by the largest
+// whole factor that fits, centred on black, every pixel through the gamma table. It lets
+// mouse clicks and key presses through to the game window beneath.
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/platform/dx7.h"
+#include "game/platform/gamma_table.h"
+
+namespace dx7::detail {
+
+class PresentationView : public QWidget {
+    Q_OBJECT
+
+  public:
+    PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma);
+
+    // Takes a new picture (RGB565). Sends a repaint only when the picture, the ramp or the
+    // window size changed since the last one.
+    void Show(const QImage& picture);
+    PresentedFrame Frame() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int ScaleFor(int width, int height) const;
+    void Convert();
+
+    std::shared_ptr<GammaTable> gamma_;
+    std::vector<uint16_t> source_;  // the picture last shown, tightly packed
+    int sourceWidth_ = 0, sourceHeight_ = 0;
+    uint64_t shownGeneration_ = ~0ull;
+    int shownScale_ = 0;
+    QImage frame_;  // the converted, enlarged picture
+};
+
+}  // namespace dx7::detail

@@ -1,0 +1,210 @@
+#include "game/platform/surface.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/platform/text_codec.h"
+
+namespace dx7::detail {
+namespace {
+
+bool IsEmpty(const RECT& r) {
+    return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0;
+}
+
+class GammaControl : public DirectDrawGammaControl {
+  public:
+    explicit GammaControl(std::shared_ptr<DisplayCore> core) : core_(std::move(core)) {}
+    void GetGammaRamp(int32_t, DDGAMMARAMP& ramp) override { ramp = core_->Gamma().Ramp(); }
+    // The ramp lives in our presentation only; the desktop's own ramp is never touched.
+    void SetGammaRamp(int32_t, const DDGAMMARAMP& ramp) override { core_->Gamma().SetRamp(ramp); }
+
+  private:
+    std::shared_ptr<DisplayCore> core_;
+};
+
+}  // namespace
+
+Surface::Surface(std::shared_ptr<DisplayCore> core, QImage picture, Kind kind)
+    : core_(std::move(core)),
+      picture_(std::move(picture)),
+      kind_(kind),
+      epoch_(core_->LossEpoch()) {}
+
+Surface::~Surface() {
+    core_->Unreserve(static_cast<int64_t>(picture_.sizeInBytes()));
+}
+
+bool Surface::IsLost() {
+    const uint64_t loss = core_->LossEpoch();
+    return std::max(epoch_, core_->RestoredEpoch()) < loss;
+}
+
+void Surface::CheckNotLost() {
+    if (IsLost()) Fail(DDERR_SURFACELOST, "The surface was lost with the display");
+}
+
+void Surface::Restore() {
+    core_->RestoreAll();  // throws while the display is still away
+    epoch_ = core_->LossEpoch();
+}
+
+std::shared_ptr<DirectDrawSurface7> Surface::GetAttachedSurface(const DDSCAPS2& caps) {
+    if (!(caps.lCaps & DDSCAPS_BACKBUFFER) || !backBuffer_) {
+        Fail(DDERR_NOTFOUND, "No attached surface with these capabilities");
+    }
+    return backBuffer_;
+}
+
+void Surface::Flip(DirectDrawSurface7* target, int32_t) {
+    if (kind_ != Kind::Primary || !backBuffer_) Fail(DDERR_NOTFLIPPABLE, "Not a flipping surface");
+    if (target && target != backBuffer_.get()) Fail(DDERR_INVALIDPARAMS, "Not this chain's buffer");
+    CheckNotLost();
+    picture_.swap(backBuffer_->picture_);
+    core_->Present(picture_);
+}
+
+void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
+                      int32_t trans) {
+    auto* src = dynamic_cast<Surface*>(&source);
+    if (!src) Fail(DDERR_INVALIDOBJECT, "Not a surface of this display");
+    CheckNotLost();
+    src->CheckNotLost();
+    const bool keyed = (trans & DDBLTFAST_SRCCOLORKEY) != 0;
+    if (keyed && !src->hasColorKey_) Fail(DDERR_NOCOLORKEY, "The source has no colour key");
+
+    RECT r = IsEmpty(sourceRect) ? RECT{0, 0, src->Width(), src->Height()} : sourceRect;
+    if (r.Left > r.Right || r.Top > r.Bottom) Fail(DDERR_INVALIDRECT, "Inverted source rectangle");
+    // Clip to the source, then to this surface, moving the destination along.
+    int64_t sl = r.Left, st = r.Top, sr = std::min<int64_t>(r.Right, src->Width()),
+            sb = std::min<int64_t>(r.Bottom, src->Height());
+    int64_t dx = x, dy = y;
+    if (sl < 0) dx -= sl, sl = 0;
+    if (st < 0) dy -= st, st = 0;
+    if (dx < 0) sl -= dx, dx = 0;
+    if (dy < 0) st -= dy, dy = 0;
+    sr = std::min<int64_t>(sr, sl + (Width() - dx));
+    sb = std::min<int64_t>(sb, st + (Height() - dy));
+    if (sr <= sl || sb <= st) return;
+    const int w = static_cast<int>(sr - sl), h = static_cast<int>(sb - st);
+
+    // A copy within one surface reads a snapshot, so overlapping areas stay right.
+    QImage snapshot;
+    const QImage* from = &src->picture_;
+    if (src == this) {
+        snapshot = picture_.copy(static_cast<int>(sl), static_cast<int>(st), w, h);
+        from = &snapshot;
+        sl = st = 0;
+    }
+    const auto lo = static_cast<uint16_t>(src->colorKey_.low);
+    const auto hi = static_cast<uint16_t>(std::max(src->colorKey_.low, src->colorKey_.high));
+    for (int row = 0; row < h; ++row) {
+        const auto* s =
+            reinterpret_cast<const uint16_t*>(from->constScanLine(static_cast<int>(st) + row)) + sl;
+        auto* d = reinterpret_cast<uint16_t*>(picture_.scanLine(static_cast<int>(dy) + row)) + dx;
+        if (!keyed) {
+            std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint16_t));
+        } else {
+            for (int i = 0; i < w; ++i) {
+                const uint16_t v = s[i];
+                if (v < lo || v > hi) d[i] = v;
+            }
+        }
+    }
+}
+
+void Surface::BltColorFill(const RECT& dest, int32_t color) {
+    CheckNotLost();
+    const RECT r = IsEmpty(dest) ? RECT{0, 0, Width(), Height()} : dest;
+    if (r.Left > r.Right || r.Top > r.Bottom) Fail(DDERR_INVALIDRECT, "Inverted fill rectangle");
+    const int l = std::max(0, r.Left), t = std::max(0, r.Top);
+    const int rr = std::min(Width(), r.Right), b = std::min(Height(), r.Bottom);
+    const auto value = static_cast<uint16_t>(color & 0xFFFF);
+    for (int y = t; y < b; ++y) {
+        auto* d = reinterpret_cast<uint16_t*>(picture_.scanLine(y));
+        std::fill(d + l, d + rr, value);
+    }
+}
+
+void Surface::SetColorKey(int32_t flags, const DDCOLORKEY& key) {
+    if (!(flags & DDCKEY_SRCBLT)) Fail(DDERR_INVALIDPARAMS, "Only source colour keys are kept");
+    colorKey_ = key;
+    hasColorKey_ = true;
+}
+
+void Surface::SetFont(const Font& font) {
+    font_ = QFont(ToQString(font.name));
+    // Points at 96 pixels per inch, so the text does not depend on the screen's resolution.
+    font_.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * 96.0 / 72.0))));
+    font_.setBold(font.bold);
+}
+
+void Surface::SetFontTransparency(bool transparent) {
+    fontTransparent_ = transparent;
+}
+
+void Surface::SetForeColor(int32_t rgb) {
+    foreColor_ = QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+void Surface::DrawText(int32_t x, int32_t y, const std::string& text, bool continueLine) {
+    CheckNotLost();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        Fail(DDERR_GENERIC, "Text needs the application's font system");
+    }
+    if (continueLine) {
+        x = textEndX_;
+        y = textY_;
+    }
+    const QString line = ToQString(text);
+    QPainter painter(&picture_);
+    painter.setFont(font_);
+    painter.setPen(foreColor_);
+    const QFontMetrics metrics(font_);
+    const int advance = metrics.horizontalAdvance(line);
+    if (!fontTransparent_) {
+        // Without transparency the text gets an opaque background, in black, the colour
+        // every drawer of the game lays behind its text anyway.
+        painter.fillRect(QRect(x, y, advance, metrics.height()), Qt::black);
+    }
+    painter.drawText(QPoint(x, y + metrics.ascent()), line);
+    textEndX_ = x + advance;
+    textY_ = y;
+}
+
+std::shared_ptr<DirectDrawGammaControl> Surface::GetDirectDrawGammaControl() {
+    if (kind_ != Kind::Primary)
+        Fail(DDERR_UNSUPPORTED, "Only the primary surface has a gamma ramp");
+    return std::make_shared<GammaControl>(core_);
+}
+
+void Surface::GetSurfaceDesc(DDSURFACEDESC2& desc) {
+    desc.lFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.lWidth = Width();
+    desc.lHeight = Height();
+    desc.lBackBufferCount = 0;
+    switch (kind_) {
+        case Kind::Primary:
+            desc.ddsCaps.lCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+            desc.lFlags |= DDSD_BACKBUFFERCOUNT;
+            desc.lBackBufferCount = backBuffer_ ? 1 : 0;
+            break;
+        case Kind::BackBuffer:
+            desc.ddsCaps.lCaps = DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+            break;
+        case Kind::OffScreen:
+            desc.ddsCaps.lCaps = 0;
+            break;
+    }
+}
+
+uint16_t Surface::Pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+    return reinterpret_cast<const uint16_t*>(picture_.constScanLine(y))[x];
+}
+
+}  // namespace dx7::detail

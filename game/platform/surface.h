@@ -1,0 +1,58 @@
+#pragma once
+// A surface: an RGB565 picture with the text settings and colour key DirectDraw keeps per
+// surface. The primary owns its one back buffer; flipping swaps their pictures.
+#include <QFont>
+#include <QImage>
+#include <memory>
+
+#include "game/platform/display_core.h"
+#include "game/platform/dx7.h"
+
+namespace dx7::detail {
+
+class Surface : public DirectDrawSurface7 {
+  public:
+    enum class Kind { OffScreen, Primary, BackBuffer };
+    Surface(std::shared_ptr<DisplayCore> core, QImage picture, Kind kind);
+    ~Surface() override;
+
+    // The primary's back buffer, made with it.
+    void Attach(std::shared_ptr<Surface> backBuffer) { backBuffer_ = std::move(backBuffer); }
+
+    std::shared_ptr<DirectDrawSurface7> GetAttachedSurface(const DDSCAPS2& caps) override;
+    void Flip(DirectDrawSurface7* target, int32_t flags) override;
+    void BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
+                 int32_t trans) override;
+    void BltColorFill(const RECT& dest, int32_t color) override;
+    void SetColorKey(int32_t flags, const DDCOLORKEY& key) override;
+    void SetFont(const Font& font) override;
+    void SetFontTransparency(bool transparent) override;
+    void SetForeColor(int32_t rgb) override;
+    void DrawText(int32_t x, int32_t y, const std::string& text, bool b) override;
+    std::shared_ptr<DirectDrawGammaControl> GetDirectDrawGammaControl() override;
+    void Restore() override;
+    bool IsLost() override;
+    void GetSurfaceDesc(DDSURFACEDESC2& desc) override;
+    int32_t Width() const override { return picture_.width(); }
+    int32_t Height() const override { return picture_.height(); }
+    uint16_t Pixel(int32_t x, int32_t y) const override;
+
+    void MarkRestored() { epoch_ = core_->LossEpoch(); }
+
+  private:
+    void CheckNotLost();
+
+    std::shared_ptr<DisplayCore> core_;
+    QImage picture_;
+    Kind kind_;
+    std::shared_ptr<Surface> backBuffer_;
+    uint64_t epoch_;
+    bool hasColorKey_ = false;
+    DDCOLORKEY colorKey_;
+    QFont font_;
+    bool fontTransparent_ = false;
+    QColor foreColor_ = Qt::black;
+    int textEndX_ = 0, textY_ = 0;
+};
+
+}  // namespace dx7::detail

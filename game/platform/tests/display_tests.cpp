@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "game/platform/dx7.h"
+#include "game/platform/gamma_table.h"
+#include "game/platform/tests/test_app.h"
+#include "runtime/clock.h"
+
+namespace {
+
+using dx7::DDSURFACEDESC2;
+using dx7::RECT;
+
+constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
+
+std::shared_ptr<dx7::DirectDrawSurface7> OffScreen(dx7::DirectDraw7& dd, int w, int h) {
+    DDSURFACEDESC2 desc;
+    desc.lFlags = dx7::DDSD_CAPS | dx7::DDSD_WIDTH | dx7::DDSD_HEIGHT;
+    desc.lWidth = w;
+    desc.lHeight = h;
+    return dd.CreateSurface(desc);
+}
+
+int32_t CodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TestApp();
+        rt::SetClock(&clock);
+        dd = dx7::CreateDirectX7()->DirectDrawCreate("");
+        dd->SetCooperativeLevel(nullptr, dx7::DDSCL_NORMAL);
+    }
+    void TearDown() override {
+        dx7::SimulateDisplayLoss(false);
+        rt::SetClock(nullptr);
+    }
+    rt::TestClock clock{0};
+    std::shared_ptr<dx7::DirectDraw7> dd;
+};
+
+// A 4 × 4 source: row y, column x holds pixel 100 + 10 y + x; 0 (black) on the diagonal.
+std::shared_ptr<dx7::DirectDrawSurface7> Pattern(dx7::DirectDraw7& dd) {
+    auto s = OffScreen(dd, 4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            s->BltColorFill(RECT{x, y, x + 1, y + 1}, x == y ? 0 : 100 + 10 * y + x);
+        }
+    }
+    return s;
+}
+
+TEST_F(DisplayTest, BltFastCopiesClipsAndKeys) {
+    struct Case {
+        const char* name;
+        int x, y;
+        RECT source;
+        bool keyed;
+        // Expected destination (6 × 6, filled with 7 beforehand) as pixel values.
+        std::array<int, 36> expected;
+    };
+    const auto src = Pattern(*dd);
+    src->SetColorKey(dx7::DDCKEY_SRCBLT, {0, 0});
+    const Case cases[] = {
+        {"opaque inside", 1, 1, {1, 1, 3, 3}, false, {7, 7,   7, 7, 7, 7, 7, 0, 112, 7, 7, 7,
+                                                      7, 121, 0, 7, 7, 7, 7, 7, 7,   7, 7, 7,
+                                                      7, 7,   7, 7, 7, 7, 7, 7, 7,   7, 7, 7}},
+        {"keyed leaves black out", 0, 0, {0, 0, 3, 2}, true, {7, 101, 102, 7, 7, 7, 110, 7, 112,
+                                                              7, 7,   7,   7, 7, 7, 7,   7, 7,
+                                                              7, 7,   7,   7, 7, 7, 7,   7, 7,
+                                                              7, 7,   7,   7, 7, 7, 7,   7, 7}},
+        {"clipped at the top left", -2, -3, {0, 0, 4, 4}, false, {132, 0, 7, 7, 7, 7, 7, 7, 7,
+                                                                  7,   7, 7, 7, 7, 7, 7, 7, 7,
+                                                                  7,   7, 7, 7, 7, 7, 7, 7, 7,
+                                                                  7,   7, 7, 7, 7, 7, 7, 7, 7}},
+        {"clipped at the bottom right", 4, 5, {0, 0, 4, 4}, false, {7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                    7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                    7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                    7, 7, 7, 7, 7, 7, 7, 0, 101}},
+        {"source rectangle beyond the source", 0, 0, {2, 3, 9, 9}, false, {132, 0, 7, 7, 7, 7, 7, 7,
+                                                                           7,   7, 7, 7, 7, 7, 7, 7,
+                                                                           7,   7, 7, 7, 7, 7, 7, 7,
+                                                                           7,   7, 7, 7, 7, 7, 7, 7,
+                                                                           7,   7, 7, 7}},
+        {"entirely outside", 6, 0, {0, 0, 4, 4}, false, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                         7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                         7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        auto dest = OffScreen(*dd, 6, 6);
+        dest->BltColorFill(RECT{0, 0, 6, 6}, 7);
+        dest->BltFast(
+            c.x, c.y, *src, c.source,
+            c.keyed ? dx7::DDBLTFAST_SRCCOLORKEY | dx7::DDBLTFAST_WAIT : dx7::DDBLTFAST_WAIT);
+        for (int i = 0; i < 36; ++i) {
+            EXPECT_EQ(dest->Pixel(i % 6, i / 6), c.expected[i])
+                << c.name << " at (" << i % 6 << ", " << i / 6 << ")";
+        }
+    }
+}
+
+TEST_F(DisplayTest, ColourKeyIsARawRangeAndNeedsSetting) {
+    const auto src = Pattern(*dd);
+    auto dest = OffScreen(*dd, 4, 4);
+    EXPECT_EQ(CodeOf([&] {
+                  dest->BltFast(0, 0, *src, {0, 0, 4, 4}, dx7::DDBLTFAST_SRCCOLORKEY);
+              }),
+              dx7::DDERR_NOCOLORKEY);
+    src->SetColorKey(dx7::DDCKEY_SRCBLT, {101, 112});
+    dest->BltColorFill({0, 0, 4, 4}, 9);
+    dest->BltFast(0, 0, *src, {0, 0, 4, 4}, dx7::DDBLTFAST_SRCCOLORKEY);
+    EXPECT_EQ(dest->Pixel(1, 0), 9);    // 101 keyed out
+    EXPECT_EQ(dest->Pixel(2, 1), 9);    // 112 keyed out
+    EXPECT_EQ(dest->Pixel(3, 1), 113);  // above the range
+    EXPECT_EQ(dest->Pixel(0, 0), 0);    // below it
+}
+
+TEST_F(DisplayTest, ColorFillClipsAndAllZeroMeansWholeSurface) {
+    auto s = OffScreen(*dd, 5, 3);
+    s->BltColorFill({0, 0, 0, 0}, kBlue);
+    s->BltColorFill({3, -4, 99, 2}, kRed);
+    const int expected[] = {kBlue, kBlue, kBlue, kRed,  kRed,  kBlue, kBlue, kBlue,
+                            kRed,  kRed,  kBlue, kBlue, kBlue, kBlue, kBlue};
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(s->Pixel(i % 5, i / 5), expected[i]) << i;
+    EXPECT_EQ(CodeOf([&] { s->BltColorFill({3, 0, 1, 2}, 0); }), dx7::DDERR_INVALIDRECT);
+}
+
+// Bounding box of the pixels that differ from `background`.
+QRect Ink(dx7::DirectDrawSurface7& s, uint16_t background) {
+    QRect box;
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            if (s.Pixel(x, y) != background) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST_F(DisplayTest, TextLandsAtItsTopLeftCornerInTheForeColour) {
+    auto s = OffScreen(*dd, 200, 66);
+    for (const char* face : {"verdana", "Times New Roman", "arial", "digiface"}) {
+        s->BltColorFill({0, 0, 200, 66}, 0);
+        s->SetFont({face, 8, false});
+        s->SetForeColor(dx7::RGB(255, 255, 255));
+        s->DrawText(4, 13, "Name: Zephyr 12", false);
+        const QRect ink = Ink(*s, 0);
+        ASSERT_FALSE(ink.isEmpty()) << face;
+        EXPECT_GE(ink.left(), 4) << face;
+        EXPECT_GE(ink.top(), 12) << face;          // seven-segment glyphs reach a pixel above
+        EXPECT_LE(ink.bottom(), 13 + 16) << face;  // 8 points are 11 pixels high
+        int brightest = 0;                         // of the red channel, 0..31
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            for (int x = ink.left(); x <= ink.right(); ++x) {
+                brightest = std::max(brightest, s->Pixel(x, y) >> 11);
+            }
+        }
+        EXPECT_GE(brightest, 24) << face;
+    }
+    // A long line stops at the surface's edge.
+    s->BltColorFill({0, 0, 0, 0}, 0);
+    s->DrawText(150, 40, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false);
+    EXPECT_GE(Ink(*s, 0).right(), 196);
+}
+
+TEST_F(DisplayTest, OpaqueTextHasABlackBackgroundTransparentTextNone) {
+    auto s = OffScreen(*dd, 100, 30);
+    s->SetFont({"arial", 10, true});
+    s->SetForeColor(dx7::RGB(255, 0, 0));
+    s->BltColorFill({0, 0, 0, 0}, kBlue);
+    s->DrawText(2, 2, "Hi", false);
+    EXPECT_EQ(s->Pixel(2, 2), 0);  // the text's box is black
+    EXPECT_EQ(s->Pixel(1, 1), kBlue);
+    s->BltColorFill({0, 0, 0, 0}, kBlue);
+    s->SetFontTransparency(true);
+    s->DrawText(2, 2, "Hi", false);
+    EXPECT_TRUE(Ink(*s, kBlue).isValid());
+    EXPECT_EQ(s->Pixel(2, 2), kBlue);
+}
+
+TEST_F(DisplayTest, SurfacesFromPictureFilesAreScaledToTheDescription) {
+    QTemporaryDir dir;
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    const QString bmp = dir.filePath("two.bmp"), jpg = dir.filePath("two.jpg");
+    ASSERT_TRUE(picture.save(bmp));
+    ASSERT_TRUE(picture.scaled(64, 32).save(jpg, nullptr, 100));
+    DDSURFACEDESC2 desc;
+    desc.lFlags = dx7::DDSD_CAPS | dx7::DDSD_WIDTH | dx7::DDSD_HEIGHT;
+    desc.lWidth = 2;
+    desc.lHeight = 1;
+    auto same = dd->CreateSurfaceFromFile(bmp.toStdString(), desc);
+    EXPECT_EQ(same->Pixel(0, 0), kRed);
+    EXPECT_EQ(same->Pixel(1, 0), kBlue);
+    desc.lWidth = 8;
+    desc.lHeight = 4;
+    auto scaled = dd->CreateSurfaceFromFile(jpg.toStdString(), desc);
+    EXPECT_EQ(scaled->Width(), 8);
+    EXPECT_EQ(scaled->Height(), 4);
+    EXPECT_GT(scaled->Pixel(0, 2) >> 11, 25);  // red on the left
+    EXPECT_GT(scaled->Pixel(7, 2) & 31, 25);   // blue on the right
+
+    EXPECT_EQ(
+        CodeOf([&] { dd->CreateSurfaceFromFile(dir.filePath("none.bmp").toStdString(), desc); }),
+        rt::kFileNotFound);
+    QFile junk(dir.filePath("junk.bmp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("BM this is not a bitmap at all");
+    junk.close();
+    EXPECT_EQ(CodeOf([&] { dd->CreateSurfaceFromFile(junk.fileName().toStdString(), desc); }),
+              dx7::DDERR_INVALIDPIXELFORMAT);
+}
+
+TEST_F(DisplayTest, CapsReportGammaAndAccountVideoMemory) {
+    dx7::DDCAPS hw, emul;
+    dd->GetCaps(hw, emul);
+    EXPECT_TRUE(hw.lCaps2 & dx7::DDCAPS2_PRIMARYGAMMA);
+    const int32_t freeBefore = hw.lVidMemFree;
+    EXPECT_LE(freeBefore, hw.lVidMemTotal);
+    {
+        auto s = OffScreen(*dd, 640, 480);
+        dd->GetCaps(hw, emul);
+        EXPECT_EQ(freeBefore - hw.lVidMemFree, 640 * 480 * 2);
+    }
+    dd->GetCaps(hw, emul);
+    EXPECT_EQ(hw.lVidMemFree, freeBefore);
+    EXPECT_EQ(CodeOf([&] { OffScreen(*dd, 0, 10); }), dx7::DDERR_INVALIDPARAMS);
+}
+
+TEST(GammaTable, IdentityThenTheAmbientRamps) {
+    dx7::detail::GammaTable table;
+    const auto identity = dx7::detail::GammaTable::IdentityRamp();
+    EXPECT_EQ(identity.red[255], 65535);
+    EXPECT_EQ(identity.green[1], 257);
+    EXPECT_EQ(table[kWhite], 0xFFFFFFFFu);
+    EXPECT_EQ(table[kRed], 0xFFFF0000u);
+    EXPECT_EQ(table[0x8410], 0xFF848284u);  // mid grey: 16/31, 32/63, 16/31 widened
+    const uint64_t generation = table.Generation();
+    EXPECT_FALSE(table.SetRamp(identity));  // same ramp: nothing rebuilt
+    EXPECT_EQ(table.Generation(), generation);
+
+    // The ambient offsets keep (100 - o)% of each level, or close o% of the gap to full.
+    struct Ramp {
+        int red, green, blue;
+        uint32_t white, black;
+    };
+    for (const Ramp& r :
+         {Ramp{-50, -50, -50, 0xFF7F7F7Fu, 0xFF000000u},
+          Ramp{-99, -99, -99, 0xFF020202u, 0xFF000000u}, Ramp{50, 50, 50, 0xFFFFFFFFu, 0xFF7F7F7Fu},
+          Ramp{-100, 0, 100, 0xFF00FFFFu, 0xFF0000FFu}}) {
+        dx7::DDGAMMARAMP ramp;
+        auto level = [](int i, int o) {
+            const double e = i * 257.0;
+            return static_cast<uint16_t>(o < 0 ? e * (100 + o) / 100 : e + (65535 - e) * o / 100);
+        };
+        for (int i = 0; i < 256; ++i) {
+            ramp.red[i] = level(i, r.red);
+            ramp.green[i] = level(i, r.green);
+            ramp.blue[i] = level(i, r.blue);
+        }
+        EXPECT_TRUE(table.SetRamp(ramp));
+        EXPECT_EQ(table[kWhite], r.white) << r.red << "," << r.green << "," << r.blue;
+        EXPECT_EQ(table[0], r.black) << r.red << "," << r.green << "," << r.blue;
+    }
+    EXPECT_GT(table.Generation(), generation);
+}
+
+// The game's display: frmGame full screen, a primary with its back buffer.
+class ExclusiveDisplayTest : public DisplayTest {
+  protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        window = std::make_unique<QWidget>();
+        dd->SetCooperativeLevel(
+            window.get(), dx7::DDSCL_FULLSCREEN | dx7::DDSCL_EXCLUSIVE | dx7::DDSCL_ALLOWMODEX);
+        window->show();
+        dd->SetDisplayMode(640, 480, 16, 0, 0);
+        DDSURFACEDESC2 desc;
+        desc.lFlags = dx7::DDSD_CAPS | dx7::DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.lCaps = dx7::DDSCAPS_PRIMARYSURFACE | dx7::DDSCAPS_FLIP | dx7::DDSCAPS_COMPLEX;
+        desc.lBackBufferCount = 1;
+        primary = dd->CreateSurface(desc);
+        back = primary->GetAttachedSurface({dx7::DDSCAPS_BACKBUFFER});
+    }
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<dx7::DirectDrawSurface7> primary, back;
+};
+
+TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
+    EXPECT_TRUE(window->isFullScreen());
+    window->showNormal();  // the offscreen screen is too small for twice 640 × 480
+    window->resize(1300, 1000);
+    QApplication::processEvents();
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    back->BltColorFill({0, 0, 1, 1}, kRed);
+    primary->Flip(nullptr, dx7::DDFLIP_WAIT);
+    EXPECT_EQ(primary->Pixel(0, 0), kRed);
+    dx7::PresentedFrame f = dx7::LastPresentedFrame();
+    ASSERT_EQ(f.scale, 2);
+    EXPECT_EQ(f.width, 1280);
+    EXPECT_EQ(f.height, 960);
+    EXPECT_EQ(f.x, 10);
+    EXPECT_EQ(f.y, 20);
+    for (int i : {0, 1, 1280, 1281})
+        EXPECT_EQ(f.pixels[i], 0xFFFF0000u) << i;
+    EXPECT_EQ(f.pixels[2], 0xFF00FF00u);
+
+    auto gamma = primary->GetDirectDrawGammaControl();
+    dx7::DDGAMMARAMP ramp;
+    gamma->GetGammaRamp(0, ramp);
+    EXPECT_EQ(ramp.green[128], 128 * 257);  // starts as the identity
+    ramp.green.fill(0);
+    gamma->SetGammaRamp(0, ramp);
+    back->BltFast(0, 0, *primary, {0, 0, 640, 480}, 0);
+    primary->Flip(nullptr, 0);
+    f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.pixels[2], 0xFF000000u);
+    EXPECT_EQ(f.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(CodeOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
+}
+
+TEST_F(ExclusiveDisplayTest, FlipThatChangesNothingSendsNothingAndPacesTo60Hz) {
+    back->BltColorFill({0, 0, 640, 480}, kBlue);
+    primary->Flip(nullptr, 0);
+    back->BltColorFill({0, 0, 640, 480}, kBlue);
+    primary->Flip(nullptr, 0);
+    const uint64_t sent = dx7::PresentCount();
+    const int64_t start = clock.Now();
+    for (int i = 0; i < 60; ++i) {
+        back->BltColorFill({0, 0, 640, 480}, kBlue);
+        primary->Flip(nullptr, 0);
+    }
+    EXPECT_EQ(dx7::PresentCount(), sent);
+    EXPECT_NEAR(static_cast<double>(clock.Now() - start), 1000.0, 2.0);
+    back->BltColorFill({5, 5, 6, 6}, kRed);
+    primary->Flip(nullptr, 0);
+    EXPECT_EQ(dx7::PresentCount(), sent + 1);
+}
+
+TEST_F(ExclusiveDisplayTest, MinimisingLosesTheSurfacesUntilRestored) {
+    auto level = OffScreen(*dd, 16, 16);
+    EXPECT_EQ(dd->TestCooperativeLevel(), 0);
+    window->clearFocus();  // losing focus alone loses nothing
+    EXPECT_EQ(dd->TestCooperativeLevel(), 0);
+
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_NE(dd->TestCooperativeLevel(), 0);
+    EXPECT_TRUE(level->IsLost());
+    EXPECT_EQ(CodeOf([&] {
+                  back->BltFast(0, 0, *level, {0, 0, 16, 16}, 0);
+              }),
+              dx7::DDERR_SURFACELOST);
+    EXPECT_NE(CodeOf([&] { dd->RestoreAllSurfaces(); }), 0);
+
+    window->showFullScreen();
+    QApplication::processEvents();
+    EXPECT_EQ(dd->TestCooperativeLevel(), 0);
+    EXPECT_TRUE(level->IsLost());  // still lost until restored
+    dd->RestoreAllSurfaces();
+    EXPECT_FALSE(level->IsLost());
+    EXPECT_FALSE(primary->IsLost());
+    back->BltFast(0, 0, *level, {0, 0, 16, 16}, 0);
+
+    dx7::SimulateDisplayLoss(true);
+    EXPECT_EQ(CodeOf([&] { primary->Flip(nullptr, 0); }), dx7::DDERR_SURFACELOST);
+    dx7::SimulateDisplayLoss(false);
+    primary->Restore();
+    EXPECT_FALSE(primary->IsLost());
+}
+
+TEST_F(ExclusiveDisplayTest, TheGameWindowMayBeUnloadedFirst) {
+    window.reset();
+    EXPECT_NE(dd->TestCooperativeLevel(), 0);
+    EXPECT_NO_THROW(dd->SetCooperativeLevel(nullptr, dx7::DDSCL_NORMAL));
+    EXPECT_EQ(dd->TestCooperativeLevel(), 0);
+    dd->RestoreAllSurfaces();
+    back->BltColorFill({0, 0, 0, 0}, kRed);
+    EXPECT_NO_THROW(primary->Flip(nullptr, 0));
+}
+
+TEST_F(DisplayTest, DisplayCallsInTheWrongOrderFail) {
+    auto fresh = dx7::CreateDirectX7()->DirectDrawCreate("");
+    DDSURFACEDESC2 desc;
+    desc.lFlags = dx7::DDSD_CAPS;
+    desc.ddsCaps.lCaps = dx7::DDSCAPS_PRIMARYSURFACE;
+    EXPECT_EQ(CodeOf([&] { fresh->CreateSurface(desc); }), dx7::DDERR_NOCOOPERATIVELEVELSET);
+    EXPECT_EQ(CodeOf([&] { dd->SetDisplayMode(640, 480, 16, 0, 0); }), dx7::DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(CodeOf([&] { fresh->SetCooperativeLevel(nullptr, dx7::DDSCL_EXCLUSIVE); }),
+              dx7::DDERR_INVALIDPARAMS);
+    EXPECT_EQ(CodeOf([&] { dx7::CreateDirectX7()->DirectDrawCreate("{some-card}"); }),
+              dx7::DDERR_INVALIDPARAMS);
+    auto offscreen = OffScreen(*dd, 4, 4);
+    EXPECT_EQ(CodeOf([&] { offscreen->Flip(nullptr, 0); }), dx7::DDERR_NOTFLIPPABLE);
+    EXPECT_EQ(CodeOf([&] { offscreen->GetAttachedSurface({dx7::DDSCAPS_BACKBUFFER}); }),
+              dx7::DDERR_NOTFOUND);
+}
+
+TEST(Ticks, ComeFromTheCurrentClock) {
+    rt::TestClock clock(0);
+    rt::SetClock(&clock);
+    auto root = dx7::CreateDirectX7();
+    EXPECT_EQ(root, dx7::CreateDirectX7());
+    clock.Advance(1234);
+    EXPECT_EQ(root->TickCount(), 1234);
+    rt::SetClock(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Loading a level file into the game state, and setting up a loaded level for play.
+#include <string>
+
+#include "game/audio/mod_music.h"
+#include "game/audio/mod_sound.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/tiles.h"
+#include "game/run/upper_case.h"
+#include "levelfile/level.h"
+#include "runtime/error.h"
+#include "runtime/format.h"
+#include "runtime/paths.h"
+
+namespace ModMain {
+namespace {
+
+namespace GS = GameState;
+using levelfile::Field;
+
+void Info(const std::string& text) {
+    ModLog::AddToLog(text, true, true);
+}
+
+// Stores each value into the game state the moment it is read and logs it, so that a file
+// that fails half-way leaves everything before the failure stored and logged.
+class GameStateSink : public levelfile::LevelSink {
+  public:
+    void OnText(Field field, const std::string& line) override {
+        switch (field) {
+            case Field::LevelName:
+                GS::LevelName = line;
+                Info("Info: Levelname is " + GS::LevelName);
+                break;
+            case Field::LevelCreator:
+                GS::LevelCreator = line;
+                Info("Info: Level creator was " + GS::LevelCreator);
+                break;
+            case Field::GraphicsSet:
+                GS::GraphicsSet = line;
+                Info("Info: Graphics set to be used is " + GS::GraphicsSet);
+                break;
+            case Field::SoundSet:
+                GS::SoundSet = line;
+                break;
+            case Field::MusicFile:
+                GS::MusicFile = line;
+                Info("Info: Music to be played is " + GS::MusicFile);
+                Info("Info: SoundFX set to be used is " + GS::SoundSet);
+                break;
+            default:
+                break;  // the header line says nothing the game needs
+        }
+    }
+
+    void OnNumber(Field field, int16_t value, const std::string& line) override {
+        switch (field) {
+            case Field::TimeLimitSeconds:
+                GS::TimeLeftSeconds = value;
+                break;
+            case Field::TimeLimitMinutes:
+                GS::TimeLeftMinutes = value;
+                Info("Info: TimeLimit is " + rt::Str(GS::TimeLeftMinutes) + ":" +
+                     rt::Str(GS::TimeLeftSeconds));
+                break;
+            case Field::UseLighting:
+                GS::UseLighting = value;
+                Info("Info: General Lighting reads " + line);
+                break;
+            case Field::UseSpotLighting:
+                GS::UseSpotLighting = value;
+                Info("Info: Spot Lighting reads " + line);
+                break;
+            case Field::UseAmbientLighting:
+                GS::UseAmbientLighting = value;
+                Info("Info: Ambient Lighting reads " + line);
+                break;
+            case Field::DecreaseAmbient:
+                GS::DecreaseAmbient = value;
+                Info("Info: Ambient Decay reads " + line);
+                break;
+            case Field::AmbientDecayMs:
+                GS::AmbientDecayMs = value;
+                Info("Info: Ambient Lighting Decay rate reads " + line);
+                break;
+            case Field::AmbientRed:
+                GS::AmbientRed = value;
+                Info("Info: Ambient Lighting Red Value reads " + line);
+                break;
+            case Field::AmbientGreen:
+                GS::AmbientGreen = value;
+                Info("Info: Ambient Lighting Green Value reads " + line);
+                break;
+            case Field::AmbientBlue:
+                GS::AmbientBlue = value;
+                Info("Info: Ambient Lighting Blue Value reads " + line);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Every start gate moves the player, so the last one in reading order wins.
+    void OnFloor(int x, int y, uint8_t code) override {
+        GS::Floor(x, y) = code;
+        if (!Tiles::IsStartGate(code)) return;
+        Info("Info: Start Gate Found...");
+        GS::PlayerX = static_cast<int16_t>(x);
+        GS::PlayerY = static_cast<int16_t>(y);
+        GS::PlayerPixelX = static_cast<int16_t>(x * 16);
+        GS::PlayerPixelY = static_cast<int16_t>(y * 16);
+        Info("    X = " + rt::Str(GS::PlayerX));
+        Info("    Y = " + rt::Str(GS::PlayerY));
+    }
+
+    void OnValue(int x, int y, uint8_t value) override { GS::Value(x, y) = value; }
+};
+
+}  // namespace
+
+void LoadLevel(int16_t n) {
+    ModLog::AddToLog("Loading Level...", true, false);
+    try {
+        const std::string previousSoundSet = GS::SoundSet;
+        const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
+        Info("Loading: " + rt::DisplayPath(rt::ProgramFolder(), name));
+        GameStateSink sink;
+        levelfile::ReadLevelFile(rt::InProgramFolder(name), sink);
+        if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
+        GS::LevelPassword = LevelListLine(GS::LevelNumber);
+        ModSound::PlaySound(false, 4);
+    } catch (const rt::RuntimeError& e) {
+        Info(ModLog::RunTimeErrorLine(e));
+        GS::GameOutcome = 3;
+    }
+}
+
+void EndLevel() {
+    try {
+        ModLog::AddToLog("EndLevel...", true, false);
+        Info("Info: Level Number is now " + rt::Str(GS::LevelNumber));
+        LoadLevel(GS::LevelNumber);
+        DoEvents();
+        ModGFX::SetAmbientGamma(GS::AmbientRed, GS::AmbientGreen, GS::AmbientBlue);
+        GS::LightMap.Fill(0);
+        ModGFX::ChangeGraphicsSet();
+        ModMusic::LoadMusic("music\\" + GS::MusicFile);
+        ModMusic::PlayMusic();
+        ModGFX::DrawInfoWindow();
+    } catch (const rt::RuntimeError& e) {
+        GS::GameOutcome = 3;
+        Info("ERROR: Occured in the 'EndLevel' Sub.");
+        Info(ModLog::RunTimeErrorLine(e));
+    }
+}
+
+}  // namespace ModMain
