@@ -1,9 +1,14 @@
-// Editor: the level editor. (Its main window lands with the editor work.)
+// Editor: the Zephyrvale level editor.
 #include <QApplication>
-#include <cstdio>
+#include <QScreen>
+
+#include "editor/frm_editor.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::fprintf(stderr, "Editor: the main window is not built yet\n");
-    return 1;
+    frmEditor window;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!window.Form_Load(screen != nullptr ? screen->size() : QSize())) return 1;
+    window.showMaximized();
+    return QApplication::exec();
 }

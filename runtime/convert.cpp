@@ -16,6 +16,10 @@ bool IsBlank(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+// The library also takes D for the exponent of a double.
+bool IsExponent(char c) {
+    return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
 
 // Scans a number at the start of text; returns the characters used (0 when there is none)
 // and the value. At most 40 significant digits are kept (more cannot change a double);
@@ -28,6 +32,18 @@ size_t ScanNumber(std::string_view text, double& value) {
     if (i < n && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
+    }
+    // Fast path: a short whole number ends the text or is followed by something that cannot
+    // continue it. Level files are thousands of these.
+    {
+        size_t j = i;
+        uint32_t whole = 0;
+        while (j < n && j - i < 9 && IsDigit(text[j]))
+            whole = whole * 10 + (text[j++] - '0');
+        if (j > i && (j == n || !(IsDigit(text[j]) || text[j] == '.' || IsExponent(text[j])))) {
+            value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+            return j;
+        }
     }
     char digits[kKept];
     int kept = 0;
@@ -69,7 +85,7 @@ size_t ScanNumber(std::string_view text, double& value) {
         value = 0;
         return 0;
     }
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    if (i < n && IsExponent(text[i])) {
         size_t j = i + 1;
         bool expNegative = false;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
@@ -146,8 +162,10 @@ double LeadingNumber(std::string_view text) {
 }
 
 double RoundHalfEven(double x) {
-    return std::nearbyint(x);
-}  // default FE_TONEAREST
+    // Whole numbers, by far the most common, skip the library call.
+    if (std::fabs(x) < 1e15 && static_cast<double>(static_cast<int64_t>(x)) == x) return x;
+    return std::nearbyint(x);  // the default rounding mode, FE_TONEAREST, is half to even
+}
 
 int16_t RoundToInt16(double x) {
     if (std::isnan(x)) throw RuntimeError(kOverflow);

@@ -1,8 +1,10 @@
 #include "runtime/format.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/error.h"
 
@@ -49,18 +51,39 @@ std::string Format(double x, std::string_view pattern) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
 
-    const double scale = decimals == 2 ? 100.0 : 10.0;
-    // Round half away from zero on the scaled value, as the library's formatting does.
-    double scaled = std::round(std::fabs(x) * scale);
-    const bool negative = x < 0 && scaled != 0;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string digits = buf;
-    while (static_cast<int>(digits.size()) <= decimals)
-        digits.insert(digits.begin(), '0');
-    std::string whole = digits.substr(0, digits.size() - decimals);
-    std::string frac = digits.substr(digits.size() - decimals);
-    if (whole == "0") whole.clear();
+    // The library formats the number's 15 significant digits, rounding that decimal text
+    // half away from zero (0.15 gives ".2" although the double lies just below 0.15).
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(buf + 17);  // after "d.dddddddddddddde"
+    // digits holds d0 d1 ... d14 with the decimal point after d(exponent).
+    const int keep = exponent + 1 + decimals;  // digits that stay
+    std::string kept;
+    if (keep <= 0) {
+        // Everything lies below the last decimal shown; only a 5 right at it rounds up.
+        kept = keep == 0 && digits[0] >= '5' ? "1" : "0";
+    } else {
+        kept = digits.substr(0, std::min<size_t>(static_cast<size_t>(keep), digits.size()));
+        if (static_cast<size_t>(keep) < digits.size() && digits[keep] >= '5') {
+            int i = static_cast<int>(kept.size()) - 1;
+            while (i >= 0 && kept[i] == '9')
+                kept[i--] = '0';
+            if (i >= 0)
+                ++kept[i];
+            else
+                kept.insert(kept.begin(), '1');
+        }
+        kept.append(static_cast<size_t>(keep) - std::min<size_t>(keep, digits.size()), '0');
+    }
+    // kept is now the value times 10^decimals, in whole units.
+    while (static_cast<int>(kept.size()) <= decimals)
+        kept.insert(kept.begin(), '0');
+    const bool negative = x < 0 && kept.find_first_not_of('0') != std::string::npos;
+    std::string whole = kept.substr(0, kept.size() - decimals);
+    const std::string frac = kept.substr(kept.size() - decimals);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
 
     const NumberSeparators sep = SystemSeparators();
     if (grouped && whole.size() > 3) {

@@ -17,9 +17,9 @@ NumberSeparators SystemSeparators();
 void SetSeparatorsForTesting(const NumberSeparators* separators);
 
 // Formats x by one of the patterns "#.00", "#.0", "##.0" and "###,###,###,###.0": a fixed
-// number of decimals (rounded half away from zero), no leading 0 below 1 (".5"), digits
-// grouped by thousands when the pattern has a comma ("523,760.3"). Throws Invalid procedure
-// call (5) for any other pattern.
+// number of decimals (the 15 significant digits rounded half away from zero), no leading 0 below 1
+// (".5"), digits grouped by thousands when the pattern has a comma ("523,760.3"). Throws Invalid
+// procedure call (5) for any other pattern.
 std::string Format(double x, std::string_view pattern);
 
 // Plain decimal, as the programs write numbers into texts.

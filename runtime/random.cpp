@@ -41,4 +41,8 @@ int32_t RandomBelow(int32_t n) {
     return k < n ? k : n - 1;
 }
 
+void SetRandomStateForTesting(uint32_t state) {
+    g_seed = state & kMask;
+}
+
 }  // namespace rt

@@ -4,12 +4,15 @@
 
 namespace rt {
 
-// Reseeds from a number (the library reseeds from the timer when given none).
+// Mixes a number into the generator's state (the library uses the timer when given none);
+// like the library's, the same number from a different state gives a different sequence.
 void Randomize(double seed);
 void Randomize();
 // A uniform number in [0, 1).
 float Rnd();
 // A uniform whole number in [0, n), for n >= 1.
 int32_t RandomBelow(int32_t n);
+// Sets the generator's 24-bit state outright, so a test can repeat a sequence.
+void SetRandomStateForTesting(uint32_t state);
 
 }  // namespace rt

@@ -71,25 +71,9 @@ std::string ReadFileStart(const std::filesystem::path& path, size_t maxBytes, bo
     return ReadUpTo(path, maxBytes, cut);
 }
 
-bool LineScanner::Next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    size_t stop = pos_;
-    // A plain loop beats find_first_of here: level lines are a few characters long.
-    while (stop < text_.size() && text_[stop] != '\r' && text_[stop] != '\n')
-        ++stop;
-    if (stop - pos_ > kMaxLineLength)
-        throw RuntimeError(kInvalidCall, "Line too long (more than " +
-                                             std::to_string(kMaxLineLength) + " characters)");
-    line = text_.substr(pos_, stop - pos_);
-    pos_ = stop;
-    if (pos_ < text_.size()) {
-        if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')
-            pos_ += 2;
-        else
-            ++pos_;
-    }
-    ++lines_;
-    return true;
+void LineScanner::ThrowLineTooLong() {
+    throw RuntimeError(kInvalidCall, "Line too long (more than " + std::to_string(kMaxLineLength) +
+                                         " characters)");
 }
 
 LineReader LineReader::FromFile(const std::filesystem::path& path) {

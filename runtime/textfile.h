@@ -23,8 +23,22 @@ class LineScanner {
   public:
     explicit LineScanner(std::string_view text) : text_(text) {}
     // The next line without its ending; false when no line is left. Throws Invalid
-    // procedure call (5) for a line longer than maxLineLength.
-    bool Next(std::string_view& line);
+    // procedure call (5) for a line longer than kMaxLineLength.
+    bool Next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        size_t stop = pos_;
+        // A plain loop: level lines are a few characters long, too short for a search.
+        while (stop < text_.size() && text_[stop] != '\r' && text_[stop] != '\n')
+            ++stop;
+        if (stop - pos_ > kMaxLineLength) ThrowLineTooLong();
+        line = text_.substr(pos_, stop - pos_);
+        pos_ = stop;
+        if (pos_ < text_.size())
+            pos_ +=
+                text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
+        ++lines_;
+        return true;
+    }
     bool AtEnd() const { return pos_ >= text_.size(); }
     // Lines handed out so far.
     size_t LinesRead() const { return lines_; }
@@ -34,6 +48,8 @@ class LineScanner {
     static constexpr size_t kMaxLineLength = 1u << 20;
 
   private:
+    [[noreturn]] static void ThrowLineTooLong();
+
     std::string_view text_;
     size_t pos_ = 0;
     size_t lines_ = 0;

@@ -1,0 +1,94 @@
+// File > Open and File > Save: the level file through the file dialog.
+#include <QString>
+#include <exception>
+
+#include "editor/mod_editor.h"
+#include "editor/prompts.h"
+#include "runtime/error.h"
+#include "runtime/paths.h"
+
+namespace ModEditor {
+namespace {
+
+// Stores every field into the model the moment it is read, and looks at line 1 first.
+class EditorLevelSink : public levelfile::LevelModelSink {
+  public:
+    EditorLevelSink() : levelfile::LevelModelSink(Level) {}
+
+    void OnText(levelfile::Field field, const std::string& line) override {
+        if (field == levelfile::Field::Header) {
+            if (line.empty()) throw rt::RuntimeError(rt::kInvalidCall);
+            if (levelfile::IsOldLevelHeader(line)) {
+                Ask().Message(MessageIcon::None,
+                              QStringLiteral("Old Level Detected: The Level you have chosen was "
+                                             "pre-development, therefore it may not appear "
+                                             "properly..."),
+                              QString());
+            }
+            return;
+        }
+        levelfile::LevelModelSink::OnText(field, line);
+    }
+};
+
+FileDialogSettings LevelDialog(bool save) {
+    FileDialogSettings settings;
+    settings.title = save ? QStringLiteral("Save...") : QStringLiteral("Load...");
+    settings.folder = QString::fromStdString(rt::InProgramFolder("levels").string());
+    settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
+    settings.defaultSuffix = QStringLiteral("zvl");
+    settings.save = save;
+    return settings;
+}
+
+std::filesystem::path ToPath(const QString& path) {
+    return path.toStdString();
+}
+
+}  // namespace
+
+void Open() {
+    const QString path = Ask().AskFileName(LevelDialog(false));
+    if (path.isEmpty()) return;
+    ReadLevelFile(path);
+}
+
+void Save() {
+    const QString path = Ask().AskFileName(LevelDialog(true));
+    if (path.isEmpty()) return;
+    WriteLevelFile(path);
+}
+
+void ReadLevelFile(const QString& path) {
+    try {
+        EditorLevelSink sink;
+        levelfile::ReadLevelFile(ToPath(path), sink);
+        // A level is loaded only with its graphics set; the fields read stay either way.
+        if (!LoadPalettePicture(GraphicsSet)) throw rt::RuntimeError(rt::kFileNotFound);
+    } catch (const std::exception&) {
+        Ask().Message(MessageIcon::Critical,
+                      QStringLiteral("An Error has occured whilst loading, Unexpected events may "
+                                     "occur."),
+                      QStringLiteral("Error"));
+        return;
+    }
+    Ask().Message(MessageIcon::Information, QStringLiteral("Level Was loaded successfully."),
+                  QStringLiteral("Report"));
+    RedrawLevel();
+}
+
+void WriteLevelFile(const QString& path) {
+    try {
+        // Written beside the target and moved over it only when complete, so a failing save
+        // leaves the level already on disk as it was.
+        levelfile::WriteLevelFile(ToPath(path), Level);
+    } catch (const std::exception&) {
+        Ask().Message(MessageIcon::None, QStringLiteral("Save was not successful."), QString());
+        return;
+    }
+    Ask().Message(MessageIcon::Information,
+                  QStringLiteral("Save was Successful.\nFile Created at: ") + path,
+                  QStringLiteral("Report"));
+}
+
+}  // namespace ModEditor

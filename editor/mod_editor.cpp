@@ -1,0 +1,140 @@
+#include "editor/mod_editor.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+
+#include "editor/blit.h"
+#include "editor/prompts.h"
+#include "levelfile/graphics_set.h"
+#include "runtime/error.h"
+#include "runtime/paths.h"
+
+namespace ModEditor {
+namespace {
+
+EditorView* g_view = nullptr;
+
+int CellOffset(int x, int y) {
+    if (x < 0 || x >= levelfile::kWidth || y < 0 || y >= levelfile::kHeight)
+        throw rt::RuntimeError(rt::kSubscriptRange);
+    return levelfile::CellIndex(x, y);
+}
+
+// The progress text of the two drawing loops after `count` of the 1200 cells.
+QString ProgressText(int count) {
+    return QStringLiteral("Redrawing Level...") + QString::number(count * 100 / levelfile::kCells) +
+           QStringLiteral("%");
+}
+
+// The loop both drawing routines share: status, pending events, then the cell itself.
+template <typename CellStep>
+void DrawAllCells(CellStep step) {
+    int counter = 0;
+    for (int x = 0; x < levelfile::kWidth; ++x) {
+        for (int y = 0; y < levelfile::kHeight; ++y) {
+            ++counter;
+            if (EditorView* view = View()) view->SetStatus(ProgressText(counter));
+            // Painting, palette clicks and menu commands go on while the canvas is built.
+            QCoreApplication::processEvents();
+            step(x, y);
+        }
+    }
+    if (EditorView* view = View()) view->RefreshCanvas();
+}
+
+}  // namespace
+
+uint8_t& Floor(int x, int y) {
+    return Level.floor[CellOffset(x, y)];
+}
+uint8_t& Value(int x, int y) {
+    return Level.value[CellOffset(x, y)];
+}
+
+void ResetModel() {
+    Level = levelfile::Level{};
+    SelectedBlock = 0;
+    GraphicsListIndex = 0;
+    MusicListIndex = 0;
+    PalettePicture = QImage();
+}
+
+void AttachView(EditorView* view) {
+    g_view = view;
+}
+void DetachView(EditorView* view) {
+    if (g_view == view) g_view = nullptr;
+}
+EditorView* View() {
+    return g_view;
+}
+
+void DrawCell(int x, int y) {
+    EditorView* view = View();
+    if (view == nullptr) return;
+    const levelfile::TileRect source = levelfile::TileSource(Floor(x, y), 0);
+    BitBlt(view->CanvasImage(), x * levelfile::kTileSize, y * levelfile::kTileSize,
+           levelfile::kTileSize, levelfile::kTileSize, PalettePicture, source.left, source.top);
+}
+
+void RedrawLevel() {
+    DrawAllCells([](int x, int y) { DrawCell(x, y); });
+}
+
+void ClearLevel() {
+    DrawAllCells([](int x, int y) {
+        Floor(x, y) = SelectedBlock;
+        Value(x, y) = 0;
+        DrawCell(x, y);
+    });
+}
+
+void New() {
+    SelectedBlock = 0;
+    // The canvas is drawn before the new palette picture is loaded, so until the next Redraw
+    // it shows code 0 of the graphics set loaded before.
+    ClearLevel();
+    LevelName.clear();
+    LevelCreator.clear();
+    GraphicsSet = "Dirt.Bmp";
+    if (!LoadPalettePicture(GraphicsSet)) {
+        const QString path = QString::fromStdString(
+            rt::DisplayPath(rt::ProgramFolder(), "\\graphics\\" + GraphicsSet));
+        Ask().Message(MessageIcon::Warning,
+                      QStringLiteral("The graphics set \"%1\" is missing or is not a picture. "
+                                     "The block palette keeps its previous picture.")
+                          .arg(path),
+                      QStringLiteral("New"));
+    }
+    SoundSet = "Dirt";
+    MusicFile = "Dirt.Mid";
+    TimeLimitMinutes = 1;
+    TimeLimitSeconds = 0;
+}
+
+void Clear() {
+    ClearLevel();
+}
+
+std::filesystem::path GraphicsFile(const std::string& name) {
+    // The name comes from a level file: it must stay inside the graphics folder.
+    if (!rt::IsPlainFileName(name)) throw rt::RuntimeError(rt::kBadFileName);
+    return rt::Resolve(rt::InProgramFolder("graphics"), name);
+}
+
+bool LoadPalettePicture(const std::string& name) {
+    if (name.empty()) return false;
+    QImage picture;
+    try {
+        QImageReader reader(QString::fromStdString(GraphicsFile(name).string()));
+        picture = reader.read();
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+    if (picture.isNull()) return false;
+    PalettePicture = picture.convertToFormat(QImage::Format_RGB32);
+    if (EditorView* view = View()) view->PalettePictureChanged();
+    return true;
+}
+
+}  // namespace ModEditor

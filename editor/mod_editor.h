@@ -1,0 +1,94 @@
+#pragma once
+// ModEditor: the level being edited, the palette picture and the routines that draw the
+// canvas from them. The main window, the two option dialogs and load and save all work on
+// this one model, which lives for the whole run of the editor.
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "levelfile/level.h"
+
+namespace ModEditor {
+
+// The level fields of the file, held the way the file reader fills them.
+inline levelfile::Level Level;
+
+inline std::string& LevelName = Level.levelName;
+inline std::string& LevelCreator = Level.levelCreator;
+inline std::string& GraphicsSet = Level.graphicsSet;
+inline std::string& SoundSet = Level.soundSet;
+inline std::string& MusicFile = Level.musicFile;
+inline int16_t& TimeLimitMinutes = Level.timeLimitMinutes;
+inline int16_t& TimeLimitSeconds = Level.timeLimitSeconds;
+inline int16_t& UseLighting = Level.useLighting;
+inline int16_t& UseSpotLighting = Level.useSpotLighting;
+inline int16_t& UseAmbientLighting = Level.useAmbientLighting;
+inline int16_t& DecreaseAmbient = Level.decreaseAmbient;
+inline int16_t& AmbientDecayMs = Level.ambientDecayMs;
+inline int16_t& AmbientRed = Level.ambientRed;
+inline int16_t& AmbientGreen = Level.ambientGreen;
+inline int16_t& AmbientBlue = Level.ambientBlue;
+
+// The tile code chosen in the block palette: what the left button paints and Clear fills.
+inline uint8_t SelectedBlock = 0;
+// The positions last chosen in the General Options file lists.
+inline int16_t GraphicsListIndex = 0;
+inline int16_t MusicListIndex = 0;
+
+// The graphics set bitmap named by GraphicsSet; null until one was loaded.
+inline QImage PalettePicture;
+
+// Cell (x, y) of the two layers; an index outside the grid throws Subscript out of range.
+uint8_t& Floor(int x, int y);
+uint8_t& Value(int x, int y);
+
+// Back to the zeroed model of a fresh start (also forgets the palette picture).
+void ResetModel();
+
+// What the model's routines need of the main window. Without one attached the routines
+// still change the model and simply draw nothing.
+class EditorView {
+  public:
+    virtual ~EditorView() = default;
+    virtual void SetStatus(const QString& text) = 0;
+    // The canvas's persistent 640 x 480 back image.
+    virtual QImage& CanvasImage() = 0;
+    // Shows the back image on screen.
+    virtual void RefreshCanvas() = 0;
+    // The palette picture was replaced.
+    virtual void PalettePictureChanged() = 0;
+};
+void AttachView(EditorView* view);
+void DetachView(EditorView* view);
+EditorView* View();
+
+// Copies the palette picture of code Floor(x, y) into the canvas's back image at the cell;
+// nothing is shown until the canvas is refreshed.
+void DrawCell(int x, int y);
+// Draws the whole canvas from Floor with progress in the status line, handling pending
+// window events after every cell.
+void RedrawLevel();
+// Fills every cell with SelectedBlock, zeroes every value and draws the whole canvas.
+void ClearLevel();
+// File > New and Level > Clear.
+void New();
+void Clear();
+
+// The file of a graphics set name in the graphics folder (letter case need not match).
+// Throws Bad file name for a name that would leave the folder.
+std::filesystem::path GraphicsFile(const std::string& name);
+// Loads the palette picture from the graphics set of that name. Returns false, keeping the
+// previous picture, when the name is empty or the file cannot be loaded as a picture.
+bool LoadPalettePicture(const std::string& name);
+
+// File > Open and File > Save: ask for the file, then read or write it.
+void Open();
+void Save();
+// Reads a level file into the model, loads its palette picture, reports and redraws.
+void ReadLevelFile(const QString& path);
+// Writes the model to a level file and reports.
+void WriteLevelFile(const QString& path);
+
+}  // namespace ModEditor

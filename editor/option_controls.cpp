@@ -1,0 +1,88 @@
+#include "editor/option_controls.h"
+
+#include <QDir>
+#include <QMoveEvent>
+
+TypingLimitedEdit::TypingLimitedEdit(int typingLimit, QWidget* parent)
+    : QLineEdit(parent), limit_(typingLimit) {
+    connect(this, &QLineEdit::textEdited, this, &TypingLimitedEdit::OnEdited);
+}
+
+void TypingLimitedEdit::SetText(const QString& text) {
+    accepted_ = text;
+    setText(text);
+}
+
+void TypingLimitedEdit::OnEdited(const QString& text) {
+    if (text.size() > limit_ && text.size() > accepted_.size()) {
+        // Refuse what was typed (setText does not count as an edit).
+        const int cursor = std::min(static_cast<int>(accepted_.size()), cursorPosition() - 1);
+        setText(accepted_);
+        setCursorPosition(std::max(0, cursor));
+        return;
+    }
+    accepted_ = text;
+}
+
+FileListBox::FileListBox(const QString& pattern, QWidget* parent)
+    : QListWidget(parent), pattern_(pattern) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileListBox::SetPath(const std::filesystem::path& folder) {
+    clear();
+    QDir dir(QString::fromStdString(folder.string()));
+    // No QDir::CaseSensitive: "*.BMP" lists "Dirt.bmp" and "stone.Bmp" as well.
+    const QStringList names =
+        dir.entryList({pattern_}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    addItems(names);
+}
+
+int FileListBox::ListIndex() const {
+    const QListWidgetItem* item = currentItem();
+    return item != nullptr && item->isSelected() ? currentRow() : -1;
+}
+
+void FileListBox::SetListIndex(int index) {
+    if (index >= 0 && index < count()) {
+        setCurrentRow(index);
+    } else {
+        setCurrentRow(-1);
+        clearSelection();
+    }
+}
+
+QString FileListBox::FileName() const {
+    const int index = ListIndex();
+    return index < 0 ? QString() : item(index)->text();
+}
+
+FixedToolDialog::FixedToolDialog(QWidget* parent, const QString& caption, int width, int height)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setWindowTitle(caption);
+    setFixedSize(width, height);
+    setModal(true);
+}
+
+QPoint FixedToolDialog::CentredPosition() const {
+    const QWidget* owner = parentWidget();
+    if (owner == nullptr) return pos();
+    const QRect area = owner->window()->frameGeometry();
+    return area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
+}
+
+void FixedToolDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    move(CentredPosition());
+    placed_ = true;
+}
+
+void FixedToolDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // Dragged by its title bar: back to the middle of the main window.
+    if (placed_ && event->pos() != event->oldPos()) {
+        const QPoint home = CentredPosition();
+        if (pos() != home) move(home);
+    }
+}

@@ -1,0 +1,264 @@
+// The General Options and Lighting Options dialogs: what they show when they open, what
+// Okay stores and what Cancel keeps.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "editor/frm_gen_options.h"
+#include "editor/frm_light_options.h"
+#include "editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+// Clicks a row of a file list as the user does.
+void ClickRow(FileListBox* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+TEST_F(EditorTest, GeneralOptionsAfterNewShowTheNewLevel) {
+    ModEditor::New();
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.windowTitle(), "General Options");
+    EXPECT_EQ(dialog.size(), QSize(320, 240));
+    EXPECT_EQ(dialog.cmbMinutes->count(), 11);
+    EXPECT_EQ(dialog.cmbMinutes->itemText(10), "10");
+    EXPECT_EQ(dialog.cmbSeconds->count(), 60);
+    EXPECT_EQ(dialog.cmbMinutes->currentText(), "1");
+    EXPECT_EQ(dialog.cmbSeconds->currentText(), "0");
+    EXPECT_EQ(dialog.txtLevelName->text(), "No Name");
+    EXPECT_EQ(dialog.txtCreator->text(), "I have no name");
+    EXPECT_EQ(dialog.txtSoundSet->text(), "Dirt");
+    // Bitmaps and MIDI files only, matched without regard to letter case, in name order.
+    QStringList pictures, music;
+    for (int i = 0; i < dialog.flGFX->count(); ++i)
+        pictures << dialog.flGFX->item(i)->text();
+    for (int i = 0; i < dialog.flMusic->count(); ++i)
+        music << dialog.flMusic->item(i)->text();
+    EXPECT_EQ(pictures, QStringList({"Cave.bmp", "Dirt.Bmp", "stone.BMP", "Zbroken.bmp"}));
+    EXPECT_EQ(music, QStringList({"Cave.mid", "Dirt.Mid", "x.MID"}));
+    EXPECT_EQ(dialog.flGFX->FileName(), "Cave.bmp");
+    EXPECT_EQ(dialog.flMusic->FileName(), "Cave.mid");
+
+    // Okay stores the boxes as they stand and the first files of the two folders.
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ModEditor::LevelName, "No Name");
+    EXPECT_EQ(ModEditor::LevelCreator, "I have no name");
+    EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
+    EXPECT_EQ(ModEditor::MusicFile, "Cave.mid");
+    EXPECT_EQ(ModEditor::SoundSet, "Dirt");
+    EXPECT_EQ(ModEditor::TimeLimitMinutes, 1);
+    EXPECT_EQ(ModEditor::TimeLimitSeconds, 0);
+}
+
+TEST_F(EditorTest, GeneralOptionsAtStartUpAndTheTypingLimits) {
+    frmGenOptions dialog(window.get());
+    dialog.show();
+    EXPECT_EQ(dialog.cmbMinutes->currentText(), "0");
+    EXPECT_EQ(dialog.cmbSeconds->currentText(), "0");
+    EXPECT_EQ(dialog.txtLevelName->text(), "No Name");
+    EXPECT_EQ(dialog.txtSoundSet->text(), "");
+    dialog.txtLevelName->clear();
+    QTest::keyClicks(dialog.txtLevelName, "A name far too long to type");
+    EXPECT_EQ(dialog.txtLevelName->text(), "A name far t");
+    dialog.txtSoundSet->clear();
+    QTest::keyClicks(dialog.txtSoundSet, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(dialog.txtSoundSet->text(), "abcdefghijklmnop");
+    dialog.cmbMinutes->setCurrentIndex(10);
+    dialog.cmbSeconds->setCurrentIndex(59);
+    QTest::keyClick(&dialog, Qt::Key_Return);  // Okay is the default button
+    EXPECT_EQ(ModEditor::LevelName, "A name far t");
+    EXPECT_EQ(ModEditor::TimeLimitMinutes, 10);
+    EXPECT_EQ(ModEditor::TimeLimitSeconds, 59);
+}
+
+TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
+    ModEditor::LevelName = "A loaded name longer than twelve";
+    ModEditor::LevelCreator = "Loaded creator of many characters";
+    ModEditor::TimeLimitMinutes = 25;
+    ModEditor::TimeLimitSeconds = -4;
+    ModEditor::GraphicsSet = "stone.BMP";
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.txtLevelName->text(), "A loaded name longer than twelve");
+    EXPECT_EQ(dialog.cmbMinutes->currentIndex(), -1);
+    EXPECT_EQ(dialog.cmbSeconds->currentIndex(), -1);
+    // The list shows the position clicked last, not the level's own set.
+    EXPECT_EQ(dialog.flGFX->FileName(), "Cave.bmp");
+    // A long name can be shortened but not grown.
+    dialog.txtLevelName->setFocus();
+    dialog.txtLevelName->end(false);
+    QTest::keyClick(dialog.txtLevelName, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.txtLevelName, "xy");
+    EXPECT_EQ(dialog.txtLevelName->text(), "A loaded name longer than twelv");
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::LevelName, "A loaded name longer than twelv");
+    EXPECT_EQ(ModEditor::LevelCreator, "Loaded creator of many characters");
+    EXPECT_EQ(ModEditor::TimeLimitMinutes, 25);
+    EXPECT_EQ(ModEditor::TimeLimitSeconds, -4);
+    EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
+}
+
+TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
+    ModEditor::New();
+    {
+        frmGenOptions dialog(window.get());
+        dialog.show();
+        ClickRow(dialog.flMusic, 1);
+        ClickRow(dialog.flGFX, 2);
+        dialog.txtLevelName->SetText("Changed");
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(ModEditor::MusicListIndex, 1);
+    EXPECT_EQ(ModEditor::GraphicsListIndex, 2);
+    EXPECT_EQ(ModEditor::MusicFile, "Dirt.Mid");
+    EXPECT_EQ(ModEditor::GraphicsSet, "Dirt.Bmp");
+    EXPECT_EQ(ModEditor::LevelName, "");
+    {
+        frmGenOptions dialog(window.get());
+        EXPECT_EQ(dialog.flMusic->FileName(), "Dirt.Mid");
+        EXPECT_EQ(dialog.flGFX->FileName(), "stone.BMP");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    // A stored position beyond the list selects nothing; Okay then stores an empty name.
+    ModEditor::MusicListIndex = 7;
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.flMusic->ListIndex(), -1);
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::MusicFile, "");
+    EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
+}
+
+// Answers the modal dialog that the menu opens, once it is up.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+TEST_F(EditorTest, ThePaletteIsReloadedAfterGeneralOptionsUnlessTheSetIsUnusable) {
+    ModEditor::New();
+    // Choose stone.BMP and Okay: the palette shows it, the canvas stays as drawn.
+    WhenShown<frmGenOptions>([](frmGenOptions& d) {
+        d.flGFX->SetListIndex(2);
+        d.cmdOkay->click();
+    });
+    window->mnuGenOptions->trigger();
+    EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
+    EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(2, 0));
+    EXPECT_EQ(window->picBloks->Image().pixel(8, 3), SetPixel(2, 0));
+    EXPECT_EQ(CanvasPixel(0, 0), qRgb(0, 0, 0));
+
+    // The broken bitmap: the previous picture stays.
+    WhenShown<frmGenOptions>([](frmGenOptions& d) {
+        d.flGFX->SetListIndex(3);
+        d.cmdOkay->click();
+    });
+    window->mnuGenOptions->trigger();
+    EXPECT_EQ(ModEditor::GraphicsSet, "Zbroken.bmp");
+    EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(2, 0));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(EditorTest, LightingOptionsAtStartUp) {
+    frmLightOptions dialog(window.get());
+    EXPECT_EQ(dialog.windowTitle(), "Lighting Options");
+    EXPECT_EQ(dialog.size(), QSize(320, 240));
+    for (QCheckBox* box : {dialog.Check1, dialog.Check2, dialog.Check3, dialog.Check4})
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(dialog.cmbDecreaseEvery->currentText(), "0");
+    for (QScrollBar* bar : {dialog.ScrlRed, dialog.ScrlGreen, dialog.ScrlBlue}) {
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->minimum(), -90);
+        EXPECT_EQ(bar->maximum(), 90);
+    }
+    for (QLabel* label : {dialog.lblRedVal, dialog.lblGreenVal, dialog.lblBlueVal})
+        EXPECT_EQ(label->text(), "0");
+    QStringList items;
+    for (int i = 0; i < dialog.cmbDecreaseEvery->count(); ++i)
+        items << dialog.cmbDecreaseEvery->itemText(i);
+    EXPECT_EQ(items.size(), 23);
+    EXPECT_EQ(items.mid(0, 6), QStringList({"100", "250", "500", "750", "1000", "1500"}));
+    EXPECT_EQ(items.last(), "10000");
+}
+
+TEST_F(EditorTest, LightingOptionsStoreWhatIsShownOnOkay) {
+    {
+        frmLightOptions dialog(window.get());
+        dialog.cmbDecreaseEvery->setCurrentIndex(dialog.cmbDecreaseEvery->findText("2500"));
+        QTest::mouseClick(dialog.Check4, Qt::LeftButton);
+        dialog.ScrlRed->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_EQ(dialog.lblRedVal->text(), "-90");
+        dialog.ScrlBlue->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        dialog.ScrlBlue->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(dialog.lblBlueVal->text(), "2");
+        QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    }
+    EXPECT_EQ(ModEditor::AmbientDecayMs, 2500);
+    EXPECT_EQ(ModEditor::DecreaseAmbient, -1);
+    EXPECT_EQ(ModEditor::UseAmbientLighting, 0);
+    EXPECT_EQ(ModEditor::UseLighting, 0);
+    EXPECT_EQ(ModEditor::AmbientRed, -90);
+    EXPECT_EQ(ModEditor::AmbientBlue, 2);
+
+    frmLightOptions dialog(window.get());
+    EXPECT_EQ(dialog.cmbDecreaseEvery->currentText(), "2500");
+    EXPECT_TRUE(dialog.Check4->isChecked());
+    EXPECT_EQ(dialog.lblRedVal->text(), "-90");
+    dialog.cmbDecreaseEvery->lineEdit()->selectAll();
+    QTest::keyClicks(dialog.cmbDecreaseEvery->lineEdit(), "1200");
+    QTest::mouseClick(dialog.Check1, Qt::LeftButton);
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::AmbientDecayMs, 1200);
+    EXPECT_EQ(ModEditor::UseLighting, -1);
+}
+
+TEST_F(EditorTest, LightingOptionsCancelKeepsAndBadPeriodsAreRefused) {
+    ModEditor::AmbientDecayMs = 500;
+    ModEditor::AmbientGreen = 300;  // from a level file, beyond the bar
+    ModEditor::AmbientBlue = -91;
+    {
+        frmLightOptions dialog(window.get());
+        EXPECT_EQ(dialog.ScrlGreen->value(), 90);
+        EXPECT_EQ(dialog.lblGreenVal->text(), "90");
+        EXPECT_EQ(dialog.lblBlueVal->text(), "-90");
+        dialog.ScrlRed->setValue(-50);
+        QTest::mouseClick(dialog.Check2, Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    }
+    EXPECT_EQ(ModEditor::AmbientRed, 0);
+    EXPECT_EQ(ModEditor::AmbientGreen, 300);
+    EXPECT_EQ(ModEditor::UseSpotLighting, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    frmLightOptions dialog(window.get());
+    dialog.show();
+    for (const char* bad : {"", "ten", "40000", "-32769", "12 13"}) {
+        dialog.cmbDecreaseEvery->setEditText(bad);
+        QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << bad;
+        EXPECT_EQ(ModEditor::AmbientDecayMs, 500) << bad;
+    }
+    EXPECT_EQ(prompts.messages.size(), 5u);
+    // Blanks around it and a fraction are fine: rounded half to even.
+    dialog.cmbDecreaseEvery->setEditText(" 1250.5 ");
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ModEditor::AmbientDecayMs, 1250);
+}
+
+}  // namespace
+}  // namespace editor_test

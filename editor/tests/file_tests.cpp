@@ -1,0 +1,266 @@
+// File > Open and File > Save: the dialog's settings, the messages, partial loads and the
+// save that never destroys the file already on disk.
+#include <sys/resource.h>
+#include <QFileDialog>
+#include <csignal>
+
+#include "editor_fixture.h"
+#include "runtime/textfile.h"
+
+namespace editor_test {
+namespace {
+
+using ModEditor::MessageIcon;
+
+const QString kLoadError =
+    QStringLiteral("An Error has occured whilst loading, Unexpected events may occur.");
+
+// A level in which every field and every cell differs from the zeroed model.
+levelfile::Level SampleLevel() {
+    levelfile::Level level;
+    level.levelName = "Twelve Chars";
+    level.levelCreator = "Sixteen Chars Ok";
+    level.graphicsSet = "stone.BMP";
+    level.soundSet = "Stone";
+    level.musicFile = "x.MID";
+    level.timeLimitSeconds = 59;
+    level.timeLimitMinutes = 10;
+    level.useLighting = -1;
+    level.useSpotLighting = 0;
+    level.useAmbientLighting = -1;
+    level.decreaseAmbient = -1;
+    level.ambientDecayMs = 2500;
+    level.ambientRed = -90;
+    level.ambientGreen = 45;
+    level.ambientBlue = 90;
+    for (int i = 0; i < levelfile::kCells; ++i) {
+        level.floor[i] = static_cast<uint8_t>(1 + i % 65);
+        level.value[i] = static_cast<uint8_t>(255 - i % 200);
+    }
+    return level;
+}
+
+// The model's level without the header field, which the editor does not keep.
+levelfile::Level ModelLevel() {
+    levelfile::Level level = ModEditor::Level;
+    level.header.clear();
+    return level;
+}
+
+TEST_F(EditorTest, OpenAndSaveUseTheLevelsFolderDialog) {
+    window->mnuOpen->trigger();
+    window->mnuSave->trigger();
+    ASSERT_EQ(prompts.fileDialogs.size(), 2u);
+    const QString levels = Path("levels");
+    for (int i = 0; i < 2; ++i) {
+        const auto& d = prompts.fileDialogs[i];
+        EXPECT_EQ(d.title, i == 0 ? "Load..." : "Save...");
+        EXPECT_EQ(d.save, i == 1);
+        EXPECT_EQ(d.folder, levels);
+        EXPECT_EQ(d.filter, "Zephyrvale Level Files (*.Zvl)");
+        EXPECT_EQ(d.defaultSuffix, "zvl");
+    }
+    // Cancelled: nothing more happens.
+    EXPECT_TRUE(prompts.messages.empty());
+
+    auto dialog = ModEditor::MakeFileDialog(prompts.fileDialogs[1], nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Save...");
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), "zvl");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Zephyrvale Level Files (*.Zvl)"});
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(levels).absolutePath());
+    EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(EditorTest, SaveThenOpenGivesBackEveryCellValueAndSetting) {
+    ModEditor::Level = SampleLevel();
+    const QString path = Path("levels/7.zvl");
+    prompts.fileNames = {path};
+    window->mnuSave->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(prompts.messages[0].title, "Report");
+    EXPECT_EQ(prompts.messages[0].text, "Save was Successful.\nFile Created at: " + path);
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels/7.zvl"), levelfile::WriteLevel(SampleLevel()));
+
+    ModEditor::ResetModel();
+    prompts.messages.clear();
+    prompts.fileNames = {path};
+    window->mnuOpen->trigger();
+    EXPECT_EQ(ModelLevel(), SampleLevel());
+    ASSERT_EQ(prompts.messages.size(), 1u);  // no old-level warning for the editor's own file
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(prompts.messages[0].text, "Level Was loaded successfully.");
+    EXPECT_EQ(prompts.messages[0].title, "Report");
+    // Redrawn with the level's own set.
+    EXPECT_EQ(CanvasPixel(0, 0), SetPixel(2, SampleLevel().floor[0]));
+    EXPECT_EQ(CanvasPixel(39, 29), SetPixel(2, SampleLevel().floor[levelfile::CellIndex(39, 29)]));
+    EXPECT_EQ(window->lblStatus->text(), "Redrawing Level...100%");
+}
+
+TEST_F(EditorTest, ALoadKeepsSelectionScrollAndListPositions) {
+    levelfile::WriteLevelFile(root / "levels/1.zvl", SampleLevel());
+    ModEditor::SelectedBlock = 9;
+    ModEditor::MusicListIndex = 2;
+    window->SetScrlBlokValue(-10);
+    ModEditor::ReadLevelFile(Path("levels/1.zvl"));
+    EXPECT_EQ(ModEditor::SelectedBlock, 9);
+    EXPECT_EQ(ModEditor::MusicListIndex, 2);
+    EXPECT_EQ(window->ScrlBlokValue(), -10);
+}
+
+TEST_F(EditorTest, ATruncatedFileLoadsPartlyAndReportsTheError) {
+    ModEditor::New();
+    ModEditor::Level.floor.fill(33);
+    ModEditor::Level.value.fill(44);
+    // Cut after Floor(1, 4): the first 30 + 5 cells and their values are the file's.
+    const std::string bytes = levelfile::WriteLevel(SampleLevel());
+    size_t pos = 0;
+    for (int line = 0; line < levelfile::FloorLine(1, 4); ++line)
+        pos = bytes.find('\r', pos) + 1;
+    WriteFile("levels/cut.zvl", bytes.substr(0, pos));
+    const QImage paletteBefore = ModEditor::PalettePicture;
+    ModEditor::ReadLevelFile(Path("levels/cut.zvl"));
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(prompts.messages[0].title, "Error");
+    EXPECT_EQ(prompts.messages[0].text, kLoadError);
+    const levelfile::Level sample = SampleLevel();
+    EXPECT_EQ(ModEditor::LevelName, sample.levelName);
+    EXPECT_EQ(ModEditor::AmbientBlue, sample.ambientBlue);
+    EXPECT_EQ(ModEditor::Floor(0, 29), sample.floor[levelfile::CellIndex(0, 29)]);
+    EXPECT_EQ(ModEditor::Floor(1, 4), sample.floor[levelfile::CellIndex(1, 4)]);
+    EXPECT_EQ(ModEditor::Value(1, 3), sample.value[levelfile::CellIndex(1, 3)]);
+    EXPECT_EQ(ModEditor::Value(1, 4), 44);  // its line was cut off
+    EXPECT_EQ(ModEditor::Floor(1, 5), 33);
+    EXPECT_EQ(ModEditor::Floor(39, 29), 33);
+    // No graphics set is loaded and nothing is redrawn after a failed read.
+    EXPECT_EQ(ModEditor::PalettePicture, paletteBefore);
+    EXPECT_EQ(CanvasPixel(0, 0), qRgb(0, 0, 0));
+
+    // The editor goes on: a good file opens afterwards.
+    prompts.messages.clear();
+    levelfile::WriteLevelFile(root / "levels/good.zvl", sample);
+    ModEditor::ReadLevelFile(Path("levels/good.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Level Was loaded successfully.");
+    EXPECT_EQ(ModelLevel(), sample);
+}
+
+TEST_F(EditorTest, AMissingGraphicsSetLoadsTheLevelButKeepsThePalette) {
+    ModEditor::New();
+    levelfile::Level level = SampleLevel();
+    level.graphicsSet = "Gone.bmp";
+    levelfile::WriteLevelFile(root / "levels/2.zvl", level);
+    ModEditor::ReadLevelFile(Path("levels/2.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kLoadError);
+    EXPECT_EQ(ModelLevel(), level);
+    // A later Redraw draws the loaded cells with the old palette (Dirt).
+    window->mnuRedraw->trigger();
+    EXPECT_EQ(CanvasPixel(3, 3), SetPixel(0, level.floor[levelfile::CellIndex(3, 3)]));
+}
+
+TEST_F(EditorTest, FilesThatCannotBeReadChangeNothingButTheirFields) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // nullopt-like: "" with create=false means missing
+        bool create;
+    };
+    std::string badFlag = levelfile::WriteLevel(SampleLevel());
+    badFlag.replace(badFlag.find("True"), 4, "Yes!");
+    std::string emptyFirst = levelfile::WriteLevel(SampleLevel());
+    emptyFirst.erase(0, emptyFirst.find('\r'));
+    std::string escaping = levelfile::WriteLevel(SampleLevel());
+    escaping.replace(escaping.find("stone.BMP"), 9, "../../etc/x.bmp");
+    const Case cases[] = {
+        {"missing.zvl", "", false},
+        {"badflag.zvl", badFlag, true},
+        {"emptyfirst.zvl", emptyFirst, true},
+        {"escaping.zvl", escaping, true},
+        {"empty.zvl", "", true},
+    };
+    for (const Case& c : cases) {
+        ModEditor::ResetModel();
+        prompts.messages.clear();
+        if (c.create) WriteFile(std::string("levels/") + c.name, c.bytes);
+        ModEditor::ReadLevelFile(Path(std::string("levels/") + c.name));
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.name;
+        EXPECT_EQ(prompts.messages[0].text, kLoadError) << c.name;
+        EXPECT_TRUE(ModEditor::PalettePicture.isNull()) << c.name;
+    }
+    // Nothing at all was taken over from the missing and the empty-first-line files.
+    ModEditor::ResetModel();
+    ModEditor::ReadLevelFile(Path("levels/emptyfirst.zvl"));
+    EXPECT_EQ(ModelLevel(), levelfile::Level{});
+}
+
+TEST_F(EditorTest, AnOldLevelIsLoadedAfterAWarning) {
+    std::string bytes = levelfile::WriteLevel(SampleLevel());
+    bytes.replace(0, bytes.find('\r'), "#Zephyrvale 1 Level File");
+    WriteFile("levels/old.zvl", bytes);
+    ModEditor::ReadLevelFile(Path("levels/old.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(prompts.messages[0].title, "");
+    EXPECT_EQ(prompts.messages[0].text,
+              "Old Level Detected: The Level you have chosen was pre-development, therefore it "
+              "may not appear properly...");
+    EXPECT_EQ(prompts.messages[1].text, "Level Was loaded successfully.");
+    EXPECT_EQ(ModelLevel(), SampleLevel());
+
+    // The header alone, with nothing in front of it, is not an old level.
+    prompts.messages.clear();
+    bytes.replace(0, bytes.find('\r'), "ZEPHYRVALE 1 LEVEL FILE");
+    WriteFile("levels/notold.zvl", bytes);
+    ModEditor::ReadLevelFile(Path("levels/notold.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Level Was loaded successfully.");
+}
+
+TEST_F(EditorTest, SavingReplacesTheFileAndAFailingSaveLeavesItWhole) {
+    const QString path = Path("levels/5.zvl");
+    WriteFile("levels/5.zvl", "the old level");
+    ModEditor::Level = SampleLevel();
+    ModEditor::WriteLevelFile(path);
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels/5.zvl"), levelfile::WriteLevel(SampleLevel()));
+    EXPECT_EQ(prompts.messages.back().text, "Save was Successful.\nFile Created at: " + path);
+
+    // A disk that fills up in the middle of the save (a file size limit, which holds for
+    // every user): the old file stays as it was.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ModEditor::Level.levelName = "Changed";
+    prompts.messages.clear();
+    ModEditor::WriteLevelFile(path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(prompts.messages[0].title, "");
+    EXPECT_EQ(prompts.messages[0].text, "Save was not successful.");
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels/5.zvl"), levelfile::WriteLevel(SampleLevel()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "levels"),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+    EXPECT_EQ(ModEditor::LevelName, "Changed");
+}
+
+TEST_F(EditorTest, ASaveIntoAMissingFolderFailsAndTheNextSaveWorks) {
+    ModEditor::Level = SampleLevel();
+    ModEditor::WriteLevelFile(Path("nofolder/1.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Save was not successful.");
+    ModEditor::WriteLevelFile(Path("levels/1.zvl"));
+    EXPECT_EQ(prompts.messages.back().title, "Report");
+    EXPECT_TRUE(std::filesystem::exists(root / "levels/1.zvl"));
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -1,0 +1,38 @@
+#include "game/graphics/gfx_state.h"
+
+namespace ModGFX {
+
+Surface PrimarySurf, BackBuffer;
+Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf, SoftwareSurf,
+    PresentsSurf;
+dx7::Font TextFont;
+int16_t GammaSupported = 0;
+int16_t SurfacesLost = 0;
+FpsCounterRecord FpsCounter;
+std::array<std::string, kCreditLineCount> CreditLines;
+std::array<int32_t, kCreditLineCount> CreditColours{};
+int16_t CreditScroll = 0;
+int16_t CreditScrollDown = 0;
+std::shared_ptr<dx7::DirectDrawGammaControl> GammaControl;
+dx7::DDGAMMARAMP SavedRamp;
+dx7::DDGAMMARAMP GammaRamp;
+bool RepaintWholeLevel = false;
+
+void ResetForTesting() {
+    for (Surface* s : {&PrimarySurf, &BackBuffer, &MainSurf, &BlockSurf, &LevelSurf, &SpriteSurf,
+                       &InfoSurf, &TimerSurf, &CreditSurf, &SoftwareSurf, &PresentsSurf}) {
+        s->reset();
+    }
+    TextFont = {};
+    GammaSupported = SurfacesLost = 0;
+    FpsCounter = {};
+    CreditLines = {};
+    CreditColours = {};
+    CreditScroll = CreditScrollDown = 0;
+    GammaControl.reset();
+    SavedRamp = {};
+    GammaRamp = {};
+    RepaintWholeLevel = false;
+}
+
+}  // namespace ModGFX

@@ -1,0 +1,61 @@
+#pragma once
+// The graphics module's own objects: the surfaces every picture is composed from, the one
+// text font, the frame-rate counter, the credits and the gamma ramps. Only the graphics
+// files and their tests include this header; the rest of the game goes through mod_gfx.h.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/platform/dx7.h"
+#include "runtime/convert.h"
+
+namespace ModGFX {
+
+using Surface = std::shared_ptr<dx7::DirectDrawSurface7>;
+
+// The visible primary and the back buffer every frame is drawn in.
+extern Surface PrimarySurf, BackBuffer;
+// The off-screen surfaces, in the order CreateSurfaces makes them.
+extern Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf,
+    SoftwareSurf, PresentsSurf;
+
+// The one font of the game; each text drawer sets face, size and weight before use.
+extern dx7::Font TextFont;
+
+extern int16_t GammaSupported;  // flag, from GetDisplayCaps
+extern int16_t SurfacesLost;    // flag, for the lost-surface recovery
+
+struct FpsCounterRecord {
+    int16_t Frames = 0;    // frames since StartTime, 0..30
+    float StartTime = 0;   // timer at the start of the batch of 30; 0 before the first
+    float CurrentFps = 0;  // rate of the last completed batch
+};
+extern FpsCounterRecord FpsCounter;
+
+constexpr int kCreditLineCount = 37;
+extern std::array<std::string, kCreditLineCount> CreditLines;
+extern std::array<int32_t, kCreditLineCount> CreditColours;
+extern int16_t CreditScroll;      // top row of the credits window, -40..248
+extern int16_t CreditScrollDown;  // flag: the window moves down the credits
+
+extern std::shared_ptr<dx7::DirectDrawGammaControl> GammaControl;
+extern dx7::DDGAMMARAMP SavedRamp;  // the ramp found at set-up; every ramp starts from it
+extern dx7::DDGAMMARAMP GammaRamp;  // the ramp last handed to the display
+
+// Set by the lost-surface recovery: the next DrawLevel repaints every cell, because the
+// re-created LevelSurf holds nothing yet.
+extern bool RepaintWholeLevel;
+
+// The timer window's text: minutes and seconds, each at least two digits ("02:05").
+std::string TimerText();
+
+// Opens every frame (level and title): false when the frame must end at once.
+bool RecoverLostSurfaces();
+// The frame-rate measurement of one drawn frame.
+void MeasureFrameRate();
+
+// Everything above back to its program-start value (for tests).
+void ResetForTesting();
+
+}  // namespace ModGFX

@@ -1,0 +1,95 @@
+// The screens besides the level: loading, the title with its scrolling credits, and the two
+// end screens.
+#include "game/graphics/gfx_state.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_main.h"
+#include "runtime/format.h"
+
+namespace ModGFX {
+
+using namespace dx7;
+
+namespace {
+
+DirectDrawSurface7& Use(const Surface& surface) {
+    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
+    return *surface;
+}
+
+// The big blue text of the loading and end screens.
+void UseScreenFont(DirectDrawSurface7& back) {
+    TextFont.name = "Digiface";
+    TextFont.bold = true;
+    TextFont.size = 20;
+    back.SetFont(TextFont);
+    back.SetForeColor(RGB(100, 100, 200));
+}
+
+void ShowBackBuffer() {
+    Use(PrimarySurf).Flip(nullptr, DDFLIP_WAIT);
+    ModMain::DoEvents();
+}
+
+constexpr RECT kWholeScreen{0, 0, 640, 480};
+
+}  // namespace
+
+void DrawLoadingScreen() {
+    DirectDrawSurface7& back = Use(BackBuffer);
+    back.BltColorFill(kWholeScreen, 0);
+    UseScreenFont(back);
+    back.DrawText(5, 5, "Please Wait: Loading...", false);
+    ShowBackBuffer();
+}
+
+void DrawCompletedScreen() {
+    DirectDrawSurface7& back = Use(BackBuffer);
+    UseScreenFont(back);
+    SetAmbientGamma(0, 0, 0);
+    back.BltColorFill(kWholeScreen, 0);
+    back.DrawText(5, 5, "Well Done. You've completed Zephyrvale", false);
+    back.DrawText(5, 30, "Total Points: " + rt::Str(GameState::Points), false);
+    ShowBackBuffer();
+}
+
+void DrawOutOfTimeScreen() {
+    DirectDrawSurface7& back = Use(BackBuffer);
+    UseScreenFont(back);
+    back.BltColorFill(kWholeScreen, 0);
+    SetAmbientGamma(0, 0, 0);
+    back.DrawText(5, 5, "Oh Well. You Ran Out of time.", false);
+    back.DrawText(5, 30, "Total Points: " + rt::Str(GameState::Points), false);
+    back.DrawText(5, 55, "Password: " + ModMain::LevelListLine(GameState::LevelNumber), false);
+    ShowBackBuffer();
+}
+
+void DrawTitleFrame() {
+    try {
+        if (!RecoverLostSurfaces()) return;
+        DirectDrawSurface7& back = Use(BackBuffer);
+        back.BltFast(0, 0, Use(MainSurf), RECT{0, 0, 640, 300}, DDBLTFAST_WAIT);
+        int32_t top = 0;
+        if (CreditScrollDown == rt::kTrue) {
+            CreditScroll = static_cast<int16_t>(CreditScroll + 2);
+            if (CreditScroll >= 248) {
+                CreditScroll = 248;
+                CreditScrollDown = rt::kFalse;
+            }
+            top = CreditScroll < 0 ? 0 : CreditScroll;
+        } else {
+            CreditScroll = static_cast<int16_t>(CreditScroll - 2);
+            if (CreditScroll <= 0) {
+                CreditScroll = 0;
+                CreditScrollDown = rt::kTrue;
+            }
+            top = CreditScroll;
+        }
+        back.BltFast(0, 300, Use(CreditSurf), RECT{0, top, 640, top + 180}, DDBLTFAST_WAIT);
+        Use(PrimarySurf).Flip(nullptr, DDFLIP_WAIT);
+    } catch (const rt::RuntimeError&) {
+        // The title is drawn again 100 ms later.
+    }
+}
+
+}  // namespace ModGFX

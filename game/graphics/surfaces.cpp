@@ -1,0 +1,169 @@
+// The nine off-screen surfaces every picture of the game is composed from, and the tile set
+// that each level may replace.
+#include <QImage>
+#include <filesystem>
+#include <system_error>
+
+#include "game/dxerrors/clsDX7Err.h"
+#include "game/graphics/gfx_log.h"
+#include "game/graphics/gfx_state.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/run/game_state.h"
+#include "levelfile/graphics_set.h"
+#include "runtime/paths.h"
+
+namespace ModGFX {
+
+using namespace dx7;
+
+namespace {
+
+constexpr int32_t kInvalidPicture = 481;  // the run-time library's "Invalid picture"
+
+DDSURFACEDESC2 OffScreen(int32_t width, int32_t height) {
+    DDSURFACEDESC2 desc;
+    desc.lFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.ddsCaps.lCaps = 0;
+    desc.lWidth = width;
+    desc.lHeight = height;
+    return desc;
+}
+
+std::string Shown(std::string_view nameAsWritten) {
+    return rt::DisplayPath(rt::ProgramFolder(), nameAsWritten);
+}
+
+DirectDraw7& DDraw() {
+    if (!GameState::DDraw) throw rt::RuntimeError(rt::kObjectNotSet);
+    return *GameState::DDraw;
+}
+
+// Decodes a picture file as the run-time library's picture loader does: a missing file and
+// an undecodable one are its two errors.
+QImage LoadPicture(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw rt::RuntimeError(rt::kFileNotFound);
+    QImage picture(QString::fromStdString(file.string()));
+    if (picture.isNull()) throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
+    return picture;
+}
+
+// The JPEG route: decoded, written out as a bitmap, made into a surface from that bitmap,
+// and the bitmap deleted again.
+Surface JpegSurface(const std::string& name, int32_t width, int32_t height,
+                    const std::string& loadName, const std::string& logName) {
+    LogLine("Process: Creating " + name);
+    LogLine("Info: JPEG");
+    DDSURFACEDESC2 desc = OffScreen(width, height);
+    QImage picture = LoadPicture(rt::InProgramFolder("\\Graphics\\" + loadName));
+    LogLine("Loaded: " + Shown("\\graphics\\" + logName));
+
+    const std::filesystem::path temp = rt::InProgramFolder("\\Graphics\\TempFile.Bmp");
+    if (!picture.save(QString::fromStdString(temp.string()), "BMP")) {
+        throw rt::RuntimeError(rt::kPathFileAccess);
+    }
+    LogLine("Created: " + Shown("\\graphics\\TempFile.Bmp"));
+
+    Surface surface = DDraw().CreateSurfaceFromFile(
+        rt::InProgramFolder("\\graphics\\TempFile.bmp").string(), desc);
+    LogLine("Created: " + name);
+
+    std::error_code ec;
+    if (!std::filesystem::remove(rt::InProgramFolder("\\Graphics\\TempFile.Bmp"), ec) || ec) {
+        throw rt::RuntimeError(rt::kPathFileAccess);
+    }
+    LogLine("Killed: " + Shown("\\graphics\\TempFile.Bmp"));
+    picture = QImage();
+    LogLine("Result: Surface Created Successfully");
+    LogMemoryReport(true);
+    return surface;
+}
+
+Surface BitmapSurface(const std::string& name, int32_t width, int32_t height,
+                      const std::string& kindLine, const std::string& logName,
+                      const std::string& loadName, bool blackKey) {
+    LogLine("Process: Creating " + name);
+    LogLine(kindLine);
+    DDSURFACEDESC2 desc = OffScreen(width, height);
+    LogLine("Loaded: " + Shown("\\graphics\\" + logName));
+    Surface surface = DDraw().CreateSurfaceFromFile(
+        rt::InProgramFolder("\\graphics\\" + loadName).string(), desc);
+    LogLine("Process: Applying Black ColorKey to " + name);
+    if (blackKey) surface->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
+    LogLine("Created: " + name);
+    LogLine("Result: Surface Created Successfully");
+    LogMemoryReport(true);
+    return surface;
+}
+
+Surface EmptySurface(const std::string& name, int32_t width, int32_t height,
+                     const std::string& kindLine) {
+    LogLine("Process: Creating " + name);
+    LogLine(kindLine);
+    DDSURFACEDESC2 desc = OffScreen(width, height);
+    Surface surface = DDraw().CreateSurface(desc);
+    LogLine("Created: " + name);
+    LogLine("Result: Surface Created Successfully");
+    LogMemoryReport(true);
+    return surface;
+}
+
+}  // namespace
+
+void CreateSurfaces() {
+    try {
+        LogHead("Initializing Surfaces...");
+        LogLine("Process: Clearing Existing Surfaces");
+        MainSurf.reset();
+        BlockSurf.reset();
+        SpriteSurf.reset();
+        LevelSurf.reset();
+        LogLine("Result: Clearing Complete");
+
+        MainSurf = JpegSurface("MainSurf", 640, 300, "title.Jpg", "title.jpg");
+        BlockSurf = BitmapSurface("BlockSurf", levelfile::kSetWidth, levelfile::kSetHeight,
+                                  "Info: Bitmap", "Dirt.Bmp", "Dirt.bmp", false);
+        LevelSurf = EmptySurface("LevelSurf", 640, 480, "Info: Empty Surface");
+        SpriteSurf = BitmapSurface("SpriteSurf", 256, 64, "Info: Bitmap with transparencies",
+                                   "Sprites.bmp", "Sprites.bmp", true);
+        InfoSurf = JpegSurface("InfoSurf", 200, 66, "InfoWindow.Jpg", "InfoWindow.jpg");
+        TimerSurf = JpegSurface("TimerSurf", 78, 40, "InfoWindow.Jpg", "InfoWindow.jpg");
+        CreditSurf = EmptySurface("CreditSurf", 640, 428, "Info: Blank Surface");
+        DrawCredits();
+        SoftwareSurf =
+            JpegSurface("SoftwareSurf", 185, 150, "Tarnwick_Software.Jpg", "Tarnwick_Software.jpg");
+        PresentsSurf = JpegSurface("PresentsSurf", 640, 120, "Presents.Jpg", "Presents.jpg");
+    } catch (const rt::RuntimeError& e) {
+        std::string name;
+        const std::string description = GameState::DXErrors().RetDDrawErrorDesc(e.Number(), name);
+        LogLine("Error: Surface Not Created");
+        LogLine("DirectDraw Returned: " + description + "  (" + name + ")");
+    }
+}
+
+void ChangeGraphicsSet() {
+    try {
+        const std::string set = GameState::GraphicsSet;
+        LogHead("Changing Graphics Set");
+        LogLine("New Graphics set to load: " + set);
+        BlockSurf.reset();
+        LogLine("Process: Creating BlockSurf");
+        LogLine("Info: Bitmap with transparencies");
+        DDSURFACEDESC2 desc = OffScreen(levelfile::kSetWidth, levelfile::kSetHeight);
+        LogLine("Loaded: " + Shown("\\graphics\\" + set));
+        // A name from a level file must not lead out of the graphics folder: anything but a
+        // plain file name is treated as the missing file it would be there.
+        if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
+        BlockSurf =
+            DDraw().CreateSurfaceFromFile(rt::InProgramFolder("\\graphics\\" + set).string(), desc);
+        LogLine("Process: Applying Black ColorKey to BlockSurf");
+        LogLine("Created: BlockSurf");
+        LogLine("Result: Surface Created Successfully");
+    } catch (const rt::RuntimeError& e) {
+        LogLine("Error: Creating new Graphics set");
+        LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
+        LogLine(ModLog::RunTimeErrorLine(e));
+    }
+}
+
+}  // namespace ModGFX

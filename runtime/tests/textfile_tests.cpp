@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/tests/error_number.h"
+#include "runtime/tests/temp_folder.h"
+#include "runtime/textfile.h"
+
+namespace {
+
+using rt::testing::ErrorNumberOf;
+using rt::testing::TempFolder;
+using namespace std::string_literals;
+
+const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+} kLineCases[] = {
+    {"cr", "a\rb\r", {"a", "b"}},
+    {"crlf", "a\r\nb\r\n", {"a", "b"}},
+    {"lf", "a\nb\n", {"a", "b"}},
+    {"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+    {"no final ending", "x", {"x"}},
+    {"empty file", "", {}},
+    {"empty lines", "\r\r\n\n", {"", "", ""}},
+    {"writer's end", "a\r\r\n", {"a", ""}},
+    {"lf then cr is two ends", "a\n\rb", {"a", "", "b"}},
+    {"nul bytes", "a\0b\r\0\r"s, {"a\0b"s, "\0"s}},
+};
+
+TEST(LineScanner, SplitsAtCrCrLfAndLf) {
+    for (const auto& c : kLineCases) {
+        rt::LineScanner scanner(c.text);
+        std::vector<std::string> got;
+        std::string_view line;
+        while (scanner.Next(line))
+            got.emplace_back(line);
+        EXPECT_EQ(got, c.lines) << c.name;
+        EXPECT_EQ(scanner.LinesRead(), c.lines.size()) << c.name;
+        EXPECT_TRUE(scanner.AtEnd()) << c.name;
+    }
+}
+
+TEST(LineReader, HandsOutTheSameLinesThenInputPastEnd) {
+    for (const auto& c : kLineCases) {
+        rt::LineReader reader(c.text);
+        for (const std::string& want : c.lines)
+            EXPECT_EQ(reader.ReadLine(), want) << c.name;
+        EXPECT_EQ(ErrorNumberOf([&] { reader.ReadLine(); }), rt::kInputPastEnd) << c.name;
+    }
+}
+
+TEST(LineReader, AnOverlongLineIsAnErrorNotAnAllocation) {
+    const std::string longest(rt::LineReader::kMaxLineLength, 'x');
+    rt::LineReader fits(longest + "\r" + longest + "x\rnext");
+    EXPECT_EQ(fits.ReadLine().size(), rt::LineReader::kMaxLineLength);
+    EXPECT_EQ(ErrorNumberOf([&] { fits.ReadLine(); }), rt::kInvalidCall);
+}
+
+TEST(ReadWholeFile, ReportsWhatIsWrongWithThePath) {
+    TempFolder dir;
+    rt::WriteWholeFile(dir.Path() / "a.txt", "12345");
+    EXPECT_EQ(rt::ReadWholeFile(dir.Path() / "a.txt"), "12345");
+    EXPECT_EQ(ErrorNumberOf([&] { rt::ReadWholeFile(dir.Path() / "none.txt"); }),
+              rt::kFileNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { rt::ReadWholeFile(dir.Path() / "none" / "a.txt"); }),
+              rt::kPathNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { rt::ReadWholeFile(dir.Path()); }), rt::kPathFileAccess);
+    EXPECT_EQ(ErrorNumberOf([&] { rt::ReadWholeFile(dir.Path() / "a.txt", 4); }), rt::kOutOfMemory);
+    bool cut = false;
+    EXPECT_EQ(rt::ReadFileStart(dir.Path() / "a.txt", 4, cut), "1234");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(rt::ReadFileStart(dir.Path() / "a.txt", 5, cut), "12345");
+    EXPECT_FALSE(cut);
+}
+
+// Names of the files in a folder, to see that no temporary file is left behind.
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
+    TempFolder dir;
+    const auto path = dir.Path() / "1.zvl";
+    rt::WriteFileAtomically(path, "first");
+    EXPECT_EQ(rt::ReadWholeFile(path), "first");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+    std::filesystem::permissions(path, std::filesystem::perms(0600));
+    rt::WriteFileAtomically(path, "second, longer");
+    EXPECT_EQ(rt::ReadWholeFile(path), "second, longer");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0600));
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"1.zvl"});
+}
+
+TEST(WriteFileAtomically, AFolderThatDoesNotExistIsPathNotFound) {
+    TempFolder dir;
+    EXPECT_EQ(ErrorNumberOf([&] { rt::WriteFileAtomically(dir.Path() / "no" / "1.zvl", "x"); }),
+              rt::kPathNotFound);
+    EXPECT_TRUE(Entries(dir.Path()).empty());
+}
+
+// A write that fails halfway (here: the file size limit, which binds root as well) leaves
+// the old file as it was and no temporary file behind.
+TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileUntouched) {
+    TempFolder dir;
+    const auto path = dir.Path() / "1.zvl";
+    rt::WriteWholeFile(path, "old level");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t number =
+        ErrorNumberOf([&] { rt::WriteFileAtomically(path, std::string(4096, 'n')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(number, rt::kPathFileAccess);
+    EXPECT_EQ(rt::ReadWholeFile(path), "old level");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"1.zvl"});
+}
+
+TEST(WriteFileAtomically, AReadOnlyFolderRefusesAndKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TempFolder dir;
+    const auto path = dir.Path() / "1.zvl";
+    rt::WriteWholeFile(path, "old level");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));
+    const int32_t number = ErrorNumberOf([&] { rt::WriteFileAtomically(path, "new"); });
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+    EXPECT_EQ(number, rt::kPathFileAccess);
+    EXPECT_EQ(rt::ReadWholeFile(path), "old level");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// zvlevel as scripts use it: the built program, its output streams and its exit code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "levelfile/level.h"
+#include "runtime/textfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? fs::path(v) : fs::path(".");
+}
+fs::path Fixture(const char* name) {
+    return Env("ZV_SOURCE_DIR") / "levelfile/tests/fixtures" / name;
+}
+
+struct Result {
+    int exit = -1;
+    std::string out, err;
+};
+
+class Zvlevel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zvlevel-test-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs zvlevel with the arguments (each quoted) and collects both streams.
+    Result Run(const std::vector<std::string>& args) {
+        std::string command = "'" + (Env("ZV_BIN_DIR") / "zvlevel").string() + "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        Result r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = rt::ReadWholeFile(dir_ / "out");
+        r.err = rt::ReadWholeFile(dir_ / "err");
+        return r;
+    }
+    std::string In(const char* name) { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+// The dump of the old-level fixture, whose cell (x, y) holds floor x + y and value x.
+std::string ExpectedOldLevelDump(int cellsRead) {
+    std::string out =
+        "line1: #zephyrvale 1 Level File\nold: yes\nLevelName: Old Times\nLevelCreator: Ann\n"
+        "GraphicsSet: Dirt.Bmp\nSoundSet: Dirt\nMusicFile: Dirt.Mid\nTimeLimitSeconds: 30\n"
+        "TimeLimitMinutes: 2\nUseLighting: True\nUseSpotLighting: True\n"
+        "UseAmbientLighting: False\nDecreaseAmbient: False\nAmbientDecayMs: 250\n"
+        "AmbientRed: -90\nAmbientGreen: 45\nAmbientBlue: 90\n";
+    for (int layer = 0; layer < 2; ++layer) {
+        out += layer == 0 ? "Floor:\n" : "Value:\n";
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const int read = 2 * (30 * x + y) + layer < cellsRead;
+                out += std::to_string(read ? (layer == 0 ? x + y : x) : 0);
+                out += x < 39 ? " " : "\n";
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(Zvlevel, DumpPrintsTheLevelAsRead) {
+    const Result r = Run({"dump", Fixture("old_level_crlf.zvl")});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, ExpectedOldLevelDump(2400));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Zvlevel, DumpOfABrokenFilePrintsWhatWasReadThenTheError) {
+    const fs::path file = Fixture("ends_at_line_2415.zvl");
+    const Result r = Run({"dump", file});
+    EXPECT_EQ(r.exit, 1);
+    std::string expected = ExpectedOldLevelDump(2399);
+    expected.replace(0, expected.find('\n'), "line1: Post Development 2nd Gen File");
+    expected.replace(expected.find("old: yes"), 8, "old: no");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "zvlevel: " + file.string() +
+                         ": line 2416: missing: the file ends after line 2415\n");
+}
+
+TEST_F(Zvlevel, DumpOfAFileThatCannotBeOpenedSaysWhy) {
+    const Result r = Run({"dump", In("none.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zvlevel: " + In("none.zvl") + ": File not found\n");
+}
+
+TEST_F(Zvlevel, WriteUpgradesAnOldLevelWithTheEditorsWriter) {
+    const Result r = Run({"write", Fixture("old_level_crlf.zvl"), In("new.zvl")});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    levelfile::Level level;
+    levelfile::LevelModelSink sink(level);
+    levelfile::ReadLevelFile(Fixture("old_level_crlf.zvl"), sink);
+    const std::string written = rt::ReadWholeFile(In("new.zvl"));
+    EXPECT_EQ(written, levelfile::WriteLevel(level));
+    EXPECT_EQ(written.rfind("Post Development 2nd Gen File\rOld Times\r", 0), 0u);
+    EXPECT_EQ(Run({"dump", In("new.zvl")}).out.substr(0, 45),
+              "line1: Post Development 2nd Gen File\nold: no\n");
+}
+
+TEST_F(Zvlevel, WriteOfABrokenFileWritesNothing) {
+    const Result r = Run({"write", Fixture("ends_at_line_2415.zvl"), In("new.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find(": line 2416: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(In("new.zvl")));
+    const Result noFolder = Run({"write", Fixture("all_zero.zvl"), In("no/new.zvl")});
+    EXPECT_EQ(noFolder.exit, 1);
+    EXPECT_EQ(noFolder.err, "zvlevel: " + In("no/new.zvl") + ": Path not found\n");
+}
+
+TEST_F(Zvlevel, CheckReportsEachFileAndFailsIfAnyFails) {
+    const std::string good = Fixture("all_zero.zvl"), bad = Fixture("ends_at_line_2415.zvl");
+    rt::WriteWholeFile(In("flag.zvl"), "x\r\r\r\r\r\r1\r2\ryes\r");
+    const Result r = Run({"check", good, bad, In("flag.zvl"), Fixture("old_level_crlf.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, good + ": ok\n" + Fixture("old_level_crlf.zvl").string() + ": ok\n");
+    EXPECT_EQ(r.err,
+              "zvlevel: " + bad + ": line 2416: missing: the file ends after line 2415\n" +
+                  "zvlevel: " + In("flag.zvl") +
+                  ": line 9: UseLighting: expected True, False or a number, found \"yes\"\n");
+    EXPECT_EQ(Run({"check", good, good}).exit, 0);
+}
+
+TEST_F(Zvlevel, WrongUseExitsWith2) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"frobnicate"},
+                                                 {"dump"},
+                                                 {"dump", "a", "b"},
+                                                 {"write", "a"},
+                                                 {"check"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.exit, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(r.err.find("usage: zvlevel"), std::string::npos);
+    }
+}
+
+}  // namespace
