@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMoveEvent>
+#include <algorithm>
 
 TypingLimitedEdit::TypingLimitedEdit(int typingLimit, QWidget* parent)
     : QLineEdit(parent), limit_(typingLimit) {
@@ -36,6 +37,10 @@ void FileListBox::SetPath(const std::filesystem::path& folder) {
     const QStringList names =
         dir.entryList({pattern_}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     addItems(names);
+    // One row high: every entry fills the visible row, and the bar steps entry by entry.
+    const int rowHeight = std::max(1, height() - 2 * frameWidth());
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(QSize(0, rowHeight));
 }
 
 int FileListBox::ListIndex() const {
@@ -63,6 +68,10 @@ FixedToolDialog::FixedToolDialog(QWidget* parent, const QString& caption, int wi
     setWindowTitle(caption);
     setFixedSize(width, height);
     setModal(true);
+    // The controls stand at fixed pixel places made for a small 8-point sans face.
+    QFont small(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(11);
+    setFont(small);
 }
 
 QPoint FixedToolDialog::CentredPosition() const {
