@@ -139,6 +139,18 @@ TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
     EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
 }
 
+TEST_F(EditorTest, GeneralOptionsOpenWithoutTheirFolders) {
+    ModEditor::New();
+    std::filesystem::remove_all(root / "music");
+    std::filesystem::remove_all(root / "graphics");
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.flGFX->count(), 0);
+    EXPECT_EQ(dialog.flMusic->count(), 0);
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::GraphicsSet, "");
+    EXPECT_EQ(ModEditor::MusicFile, "");
+}
+
 // Answers the modal dialog that the menu opens, once it is up.
 template <typename Dialog>
 void WhenShown(std::function<void(Dialog&)> act) {
