@@ -1,6 +1,7 @@
 // The General Options and Lighting Options dialogs: what they show when they open, what
 // Okay stores and what Cancel keeps.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,13 @@ TEST_F(EditorTest, GeneralOptionsAtStartUpAndTheTypingLimits) {
     dialog.txtSoundSet->clear();
     QTest::keyClicks(dialog.txtSoundSet, "abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(dialog.txtSoundSet->text(), "abcdefghijklmnop");
+    // A paste keeps what fits, wherever it goes in.
+    QApplication::clipboard()->setText("XYZXYZXYZ");
+    dialog.txtSoundSet->setCursorPosition(3);
+    QTest::keyClick(dialog.txtSoundSet, Qt::Key_Backspace);
+    QTest::keyClick(dialog.txtSoundSet, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog.txtSoundSet->text(), "abXdefghijklmnop");
+    EXPECT_EQ(dialog.txtSoundSet->cursorPosition(), 3);
     dialog.cmbMinutes->setCurrentIndex(10);
     dialog.cmbSeconds->setCurrentIndex(59);
     QTest::keyClick(&dialog, Qt::Key_Return);  // Okay is the default button
