@@ -4,7 +4,7 @@
 #include <string>
 
 class clsDX7Err {
-public:
+  public:
     // Each sets exactErrorReturn to the constant's name ("<NONE>" when the number is not in
     // the family) and returns the description (or the family's fall-back text).
     std::string RetD3DRMErrorDesc(int32_t errorNumber, std::string& exactErrorReturn) const;

@@ -31,6 +31,9 @@ void DrawCredits() {
     TextFont.bold = false;
     TextFont.size = 10;
     credits.SetFont(TextFont);
+    // Lines 11 pixels apart are closer than the font is high: on the black surface a
+    // transparent background keeps each line from cutting off the one above.
+    credits.SetFontTransparency(true);
     credits.BltColorFill(RECT{0, 0, 640, 428}, 0);
 
     Set(1, kFirst, "The Team Behind Zephyrvale were:");

@@ -30,6 +30,9 @@ void DrawInfoWindow() {
         TextFont.bold = false;
         TextFont.size = 8;
         info.SetFont(TextFont);
+        // The inside is black already; a transparent background keeps each line from
+        // cutting into the one above it.
+        info.SetFontTransparency(true);
         info.SetForeColor(RGB(128, 128, 128));
         info.DrawText(4, 3, "Level " + rt::Str(GameState::LevelNumber), false);
         info.DrawText(4, 13, " Name: " + GameState::LevelName, false);
@@ -52,6 +55,7 @@ void DrawTimerWindow() {
     TextFont.bold = false;
     TextFont.size = 24;
     timer.SetFont(TextFont);
+    timer.SetFontTransparency(true);
     timer.SetForeColor(RGB(128, 128, 128));
     timer.DrawText(4, 1, TimerText(), false);
 }

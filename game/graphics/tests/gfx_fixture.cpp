@@ -27,11 +27,7 @@ class AppEnvironment : public ::testing::Environment {
         static char name[] = "graphics_tests";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
-        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-        QFont::insertSubstitution("arial", "Liberation Sans");
-        QFont::insertSubstitution("verdana", "DejaVu Sans");
-        QFont::insertSubstitution("Digiface", "DSEG7 Classic");
-        QFont::insertSubstitution("digiface", "DSEG7 Classic");
+        dx7::InstallFontSubstitutions();
     }
     void TearDown() override { app_.reset(); }
 

@@ -16,7 +16,7 @@
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 
-namespace zvtest {
+namespace zvrules {
 
 // The log may live in a window, so an application must exist; one serves the whole run.
 inline void EnsureApplication() {
@@ -77,4 +77,4 @@ class GameFolderTest : public ::testing::Test {
     size_t logStart_ = 0;
 };
 
-}  // namespace zvtest
+}  // namespace zvrules

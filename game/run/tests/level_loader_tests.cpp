@@ -39,7 +39,7 @@ std::string Indented(const std::string& line) {
     return "    " + line + "\r\n";
 }
 
-class LevelLoader : public zvtest::GameFolderTest {
+class LevelLoader : public zvrules::GameFolderTest {
   protected:
     std::string LevelPath(int n) {
         return rt::DisplayPath(folder_, "\\levels\\" + std::to_string(n) + ".zvl");

@@ -35,7 +35,7 @@ int Expected(int sx, int sy, int r, int x, int y) {
     return c - '0';
 }
 
-class LightMap : public zvtest::GameFolderTest {
+class LightMap : public zvrules::GameFolderTest {
   protected:
     void SetUp() override {
         GameFolderTest::SetUp();

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Passwords : public zvtest::GameFolderTest {
+class Passwords : public zvrules::GameFolderTest {
   protected:
     void SetUp() override {
         GameFolderTest::SetUp();

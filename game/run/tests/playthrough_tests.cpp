@@ -13,7 +13,7 @@ namespace {
 namespace GS = GameState;
 using levelfile::CellIndex;
 
-class Playthrough : public zvtest::GameFolderTest {
+class Playthrough : public zvrules::GameFolderTest {
   protected:
     static void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
         level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);

@@ -13,7 +13,7 @@ namespace {
 
 namespace GS = GameState;
 
-class Rules : public zvtest::GameFolderTest {
+class Rules : public zvrules::GameFolderTest {
   protected:
     void Place(int x, int y) {
         GS::PlayerX = static_cast<int16_t>(x);
