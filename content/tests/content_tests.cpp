@@ -277,6 +277,8 @@ TEST(ContentLevels, EveryLevelIsWonByTheSolverWithinATightClock) {
         SCOPED_TRACE("level " + std::to_string(n) + " \"" + lv.levelName + "\"");
         const solver::Solution s = solver::Solve(lv);
         ASSERT_TRUE(s.Won()) << s.reason;
+        EXPECT_EQ(s.trapStates, 0) << "a player can get stuck at (" << s.trapX << "," << s.trapY
+                                   << ") with no way to an exit";
         const int limit = solver::TimeLimitMs(lv);
         // Fair: the best route leaves a player time to look around. Tight: the clock is no
         // more than about three times the best route plus a margin.

@@ -137,6 +137,15 @@ TEST(Solver, SaysWhyALevelCannotBeWon) {
     EXPECT_NE(late.reason.find("clock"), std::string::npos) << late.reason;
 }
 
+TEST(Solver, FindsPlacesThatNoLongerLeadToAnExit) {
+    // The belt throws the player into a pocket it will not let them leave.
+    const auto trap = solver::Solve(Board({"E.S>."}));
+    EXPECT_TRUE(trap.Won());
+    EXPECT_GT(trap.trapStates, 0);
+    EXPECT_EQ(trap.trapX, 4);
+    EXPECT_EQ(solver::Solve(Board({"E.S.."})).trapStates, 0);
+}
+
 TEST(Solver, StartsOnTheLastStartGateInReadingOrder) {
     // Reading order is column by column: the gate at x = 3 is read after the one at x = 1.
     const auto s = solver::Solve(Board({"ES.S"}));

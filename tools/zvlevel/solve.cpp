@@ -58,6 +58,11 @@ int CmdSolve(const std::vector<std::string>& args) {
         std::printf("cannot be won: %s\n", s.reason.c_str());
         return 1;
     }
+    if (s.trapStates > 0)
+        std::printf(
+            "warning: %d reachable states can no longer reach an exit, the first at "
+            "(%d,%d)\n",
+            s.trapStates, s.trapX, s.trapY);
     std::printf("won with %s to spare (%s of %s)\n", Seconds(limit - s.RouteMs()).c_str(),
                 Seconds(s.RouteMs()).c_str(), Clock(limit).c_str());
     return 0;

@@ -79,28 +79,36 @@ class Search {
         const int first = Id({start, false, 0});
         parent_[static_cast<size_t>(first)] = -1;
         queue.push_back(first);
+        // Every reachable state is explored (not only up to the first exit), so that the
+        // states from which no exit can be reached any more are found too.
+        std::vector<std::pair<int, int>> edges;  // (from, to)
+        std::vector<int> exits;
         for (size_t head = 0; head < queue.size(); ++head) {
             const int id = queue[head];
             const State s = FromId(id);
             const Rules::Board& board = BoardFor(s.keys);
             if (Tiles::IsLevelChange(board.floor[static_cast<size_t>(s.cell)])) {
-                out.reachable = true;
-                out.exitX = s.cell % kWidth;
-                out.exitY = s.cell / kWidth;
-                out.exitLevel = board.value[static_cast<size_t>(s.cell)];
-                out.route = RouteTo(id);
-                out.route.push_back({true, {}});
-                out.statesSearched = static_cast<int>(queue.size());
-                break;
+                exits.push_back(id);
+                if (!out.reachable) {
+                    out.reachable = true;
+                    out.exitX = s.cell % kWidth;
+                    out.exitY = s.cell / kWidth;
+                    out.exitLevel = board.value[static_cast<size_t>(s.cell)];
+                    out.route = RouteTo(id);
+                    out.route.push_back({true, {}});
+                }
             }
             Expand(s, [&](const State& next, const Input& in) {
                 const int nid = Id(next);
+                edges.emplace_back(id, nid);
                 if (parent_[static_cast<size_t>(nid)] != -2) return;
                 parent_[static_cast<size_t>(nid)] = id;
                 input_[static_cast<size_t>(nid)] = in;
                 queue.push_back(nid);
             });
         }
+        out.statesSearched = static_cast<int>(queue.size());
+        CountTraps(queue, edges, exits, out);
         if (!out.reachable) {
             std::array<bool, kCells> seen{};
             for (int id : queue)
@@ -109,7 +117,6 @@ class Search {
             out.reason = "no exit can be reached from the start gate at (" +
                          std::to_string(out.startX) + "," + std::to_string(out.startY) + "); " +
                          std::to_string(cells) + " cells can be reached";
-            out.statesSearched = static_cast<int>(queue.size());
             return out;
         }
         const int limit = TimeLimitMs(level_);
@@ -121,6 +128,35 @@ class Search {
     }
 
   private:
+    // States the player can reach but from which no exit can be reached any more: found by
+    // walking the edges backwards from the exits.
+    void CountTraps(const std::vector<int>& reached, const std::vector<std::pair<int, int>>& edges,
+                    const std::vector<int>& exits, Solution& out) const {
+        std::vector<std::vector<int>> into(parent_.size());
+        for (const auto& [from, to] : edges)
+            into[static_cast<size_t>(to)].push_back(from);
+        std::vector<char> good(parent_.size(), 0);
+        std::vector<int> todo = exits;
+        for (int e : exits)
+            good[static_cast<size_t>(e)] = 1;
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            for (int from : into[static_cast<size_t>(id)])
+                if (!good[static_cast<size_t>(from)]) {
+                    good[static_cast<size_t>(from)] = 1;
+                    todo.push_back(from);
+                }
+        }
+        for (int id : reached) {
+            if (good[static_cast<size_t>(id)]) continue;
+            if (out.trapStates++ == 0) {
+                out.trapX = FromId(id).cell % kWidth;
+                out.trapY = FromId(id).cell / kWidth;
+            }
+        }
+    }
+
     int Id(const State& s) const {
         return (static_cast<int>(s.keys) * 2 + (s.onConveyor ? 1 : 0)) * kCells + s.cell;
     }

@@ -29,6 +29,10 @@ struct Solution {
     int exitX = -1, exitY = -1, exitLevel = -1;
     int startX = -1, startY = -1;
     int statesSearched = 0;
+    // Reachable states from which no exit can be reached any more (a player who gets there
+    // can only wait for the clock), and the cell of the first one found.
+    int trapStates = 0;
+    int trapX = -1, trapY = -1;
 
     int RouteMs() const { return static_cast<int>(route.size()) * kInputTickMs; }
     bool Won() const { return reachable && inTime; }
