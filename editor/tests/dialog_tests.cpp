@@ -115,6 +115,18 @@ TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
     EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
 }
 
+TEST_F(EditorTest, GeneralOptionsGiveBackEightBitTextsByteForByte) {
+    ModEditor::LevelName = "\xE9t\xE9";
+    ModEditor::LevelCreator = "M\xFCller \x80\xFF";
+    ModEditor::SoundSet = "\xC3(";  // not UTF-8
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.txtLevelName->text(), QString::fromUtf8("\u00E9t\u00E9"));
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::LevelName, "\xE9t\xE9");
+    EXPECT_EQ(ModEditor::LevelCreator, "M\xFCller \x80\xFF");
+    EXPECT_EQ(ModEditor::SoundSet, "\xC3(");
+}
+
 TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
     ModEditor::New();
     {
