@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -375,7 +377,22 @@ TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
         EXPECT_TRUE(formats::ReadBytes(Bin() / name) == bytes) << name << " differs in bin/";
 }
 
-TEST(ContentBuilder, ReportsAFaultySourceWithItsFileAndLine) {
+// A fault put into one source file, and what the builder must say about it.
+struct Fault {
+    const char* file;     // below content/
+    const char* find;     // text replaced ...
+    const char* replace;  // ... by this
+    const char* message;  // part of the builder's error
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.file << ": " << f.message;
+}
+
+class ContentBuilderFaults : public testing::TestWithParam<Fault> {};
+
+TEST_P(ContentBuilderFaults, AreReportedWithTheirFileAndNothingIsBuilt) {
+    const Fault& fault = GetParam();
     const char* source = std::getenv("ZV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path tmp =
@@ -383,23 +400,46 @@ TEST(ContentBuilder, ReportsAFaultySourceWithItsFileAndLine) {
     fs::remove_all(tmp);
     fs::create_directories(tmp / "src");
     fs::copy(fs::path(source) / "content", tmp / "src", fs::copy_options::recursive);
-    // A map row one character short.
+    const fs::path file = tmp / "src" / fault.file;
+    std::string text = formats::ReadBytes(file);
+    const size_t at = text.find(fault.find);
+    ASSERT_NE(at, std::string::npos) << fault.find;
+    text.replace(at, std::string(fault.find).size(), fault.replace);
     {
-        std::string text = formats::ReadBytes(tmp / "src" / "levels" / "1.txt");
-        const size_t row = text.find("\n#S");
-        text.erase(row + 2, 1);
-        std::FILE* f = std::fopen((tmp / "src" / "levels" / "1.txt").c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
     }
     const std::string cmd = std::string("QT_QPA_PLATFORM=offscreen '") + ZV_CONTENTBUILDER + "' '" +
                             (tmp / "src").string() + "' '" + (tmp / "out").string() + "' 2>'" +
                             (tmp / "err.txt").string() + "'";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     const std::string err = formats::ReadBytes(tmp / "err.txt");
-    EXPECT_NE(err.find("1.txt:"), std::string::npos) << err;
-    EXPECT_NE(err.find("40 characters"), std::string::npos) << err;
+    EXPECT_NE(err.find(fs::path(fault.file).filename().string() + ":"), std::string::npos) << err;
+    EXPECT_NE(err.find(fault.message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(tmp / "out" / "data.dat")) << "a faulty campaign is not laid out";
     fs::remove_all(tmp);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ContentBuilderFaults,
+    testing::Values(
+        Fault{"levels/1.txt", "\n#S.....a", "\n#S....a", "40 characters"},
+        Fault{"levels/1.txt", "\n#S.....a", "\n#S....Qa", "'Q' is not in the legend"},
+        Fault{"levels/1.txt", "name     Meadow Walk", "name     Meadow Walkabout", "at most 12"},
+        Fault{"levels/1.txt", "time     0:20", "time     0:75", "time: 0:00 to 10:59"},
+        Fault{"levels/1.txt", "music    Dirt.Mid", "music    Missing.Mid", "no piece Missing.Mid"},
+        Fault{"levels/1.txt", "spot     off", "spotlight off", "unknown key \"spotlight\""},
+        Fault{"levels/2.txt", "password ORCHARDS", "password MEADOWLY", "repeats another level"},
+        Fault{"music/Dirt.Mid.txt", "D5:2 B4:1 D5:1", "D5:2 B4:1 H5:1", "unknown note \"H5\""},
+        Fault{"music/Dirt.Mid.txt", "form A B A B", "form A", "40 to 120 seconds"},
+        Fault{"music/Dirt.Mid.txt", "G4:6 r:2 |", "G4:6 r:1 |", "bar line in the middle"},
+        Fault{"sounds/sets/Ice.txt", "sound fruit.wav", "sound fruity.wav", "no sound fruit.wav"},
+        Fault{"sounds/sets/Ice.txt", "tone sine 2093 2093 0 0.06", "tone sine 2093 2093 0 9",
+              "a sound is short"},
+        Fault{"tilesets/Ice.bmp.txt", "water      #3a8ad0", "water      #3a8azz",
+              "expected a colour"}),
+    [](const testing::TestParamInfo<Fault>& param) {
+        return "fault" + std::to_string(param.index);
+    });
 
 }  // namespace

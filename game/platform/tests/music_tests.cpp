@@ -123,6 +123,19 @@ TEST_F(MusicTest, TheProbeMeasuresAPieceWithoutPlayingIt) {
     EXPECT_DOUBLE_EQ(probe->GetTempo(t + 2000), 120.0);
 }
 
+TEST_F(MusicTest, AScheduledPieceWaitsAndHasItsOwnTempoFromItsStart) {
+    auto probe = Performance();
+    auto slow = loader->LoadSegment(File("slow.mid", MakeMidi(768, 1000000, 4, 768)));
+    const int32_t t = probe->GetMusicTime();
+    auto state = probe->PlaySegment(*slow, 0, t + 20000);    // some thirteen seconds ahead
+    EXPECT_TRUE(probe->IsPlaying(slow.get(), state.get()));  // cued counts as playing
+    EXPECT_DOUBLE_EQ(probe->GetTempo(t + 20000), 60.0);
+    EXPECT_DOUBLE_EQ(probe->GetTempo(t), 120.0);  // before it starts
+    EXPECT_DOUBLE_EQ(slow->GetLength() / 768.0 * 60.0 / probe->GetTempo(t + 20000), 4.0);
+    probe->Stop(nullptr, nullptr, 0, 0);
+    EXPECT_FALSE(probe->IsPlaying(slow.get(), nullptr));
+}
+
 TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
     const std::string out = dir.filePath("out.raw").toStdString();
     setenv("SDL_AUDIODRIVER", "disk", 1);
