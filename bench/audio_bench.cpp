@@ -130,7 +130,9 @@ class SoundFixture {
         for (const char* n : {"1.wav", "2.wav", "3.wav", "4.wav"})
             WriteWav(folder_ / "sound" / "Dirt" / n);
         rt::SetProgramFolderForTesting(folder_);
+        const long before = g_opens.load();
         ModSound::InitSound();
+        opensDuringSetUp_ = g_opens.load() - before;
     }
     ~SoundFixture() {
         ModSound::ShutDownSound();
@@ -142,12 +144,20 @@ class SoundFixture {
         return buffers.size() > 3 && buffers[3] != nullptr;
     }
 
+    // Sound.dat and the wave files are read while sound is set up.
+    long OpensDuringSetUp() const { return opensDuringSetUp_; }
+
   private:
     std::filesystem::path folder_;
+    long opensDuringSetUp_ = 0;
 };
 
 void BM_PlaySound(benchmark::State& state) {
     static SoundFixture sound;
+    if (sound.OpensDuringSetUp() == 0) {
+        state.SkipWithError("file opens are not being counted: setting up read no file");
+        return;
+    }
     if (!sound.Ready()) {
         state.SkipWithError("sound 3 has no buffer: the platform could not set up sound");
         return;

@@ -89,6 +89,7 @@ void frmEditor::BuildControls() {
     picContainer = GreyPanel(client_);
     picContainer->setAttribute(Qt::WA_NoMousePropagation);
     picBloks = new PictureBox(picContainer);
+    picBloks->SetImage(QImage());  // no graphics set yet: nothing to show or click
     picBloks->installEventFilter(this);
     Shape2 = new OutlineShape(picBloks);
     Shape2->move(0, levelfile::kTileSize);

@@ -39,12 +39,12 @@ bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
         Form_Resize();
         return false;
     }
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonDblClick)
+    // The second press of a double click is no press of its own (it arrives as a double
+    // click event), so a double right-click asks for the value once.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return QMainWindow::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    // A double click arrives in place of the second press.
-    const bool press = type != QEvent::MouseMove;
+    const bool press = type == QEvent::MouseButtonPress;
     if (watched == picBox) {
         press ? picBox_MouseDown(mouse) : picBox_MouseMove(mouse);
         return true;

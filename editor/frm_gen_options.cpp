@@ -81,7 +81,7 @@ void frmGenOptions::Form_Load() {
     // The positions clicked last in this run, not the level's own files.
     flGFX->SetListIndex(ModEditor::GraphicsListIndex);
     flMusic->SetListIndex(ModEditor::MusicListIndex);
-    txtSoundSet->SetText(ModEditor::FromFileName(ModEditor::SoundSet));
+    txtSoundSet->SetText(ModEditor::FromLevelText(ModEditor::SoundSet));
 
     // A click stores its position at once, and it stays stored after Cancel.
     connect(flGFX, &QListWidget::currentRowChanged, this, [](int row) {
@@ -102,6 +102,6 @@ void frmGenOptions::cmdOkay_Click() {
     ModEditor::LevelCreator = ModEditor::ToLevelText(txtCreator->text());
     ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
     ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
-    ModEditor::SoundSet = ModEditor::ToFileName(txtSoundSet->text());
+    ModEditor::SoundSet = ModEditor::ToLevelText(txtSoundSet->text());
     accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Level file texts are one byte per character. Names and creators are shown as 8-bit text
-// (each byte one character, so any byte survives a round trip); file and set names are
-// this system's file name bytes, so a name chosen from a folder finds that file again.
+// Level file texts are one byte per character. Names, creators and sound sets are shown as
+// 8-bit text (each byte one character, so any byte survives a round trip); the graphics
+// set and music file chosen from a folder are this system's file name bytes, so the name
+// finds that file again.
 #include <QFile>
 #include <QString>
 #include <string>
@@ -15,9 +16,6 @@ inline std::string ToLevelText(const QString& text) {
     return text.toLatin1().toStdString();
 }
 
-inline QString FromFileName(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
 inline std::string ToFileName(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }

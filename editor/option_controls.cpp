@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMoveEvent>
+#include <algorithm>
 
 TypingLimitedEdit::TypingLimitedEdit(int typingLimit, QWidget* parent)
     : QLineEdit(parent), limit_(typingLimit) {
@@ -14,14 +15,26 @@ void TypingLimitedEdit::SetText(const QString& text) {
 }
 
 void TypingLimitedEdit::OnEdited(const QString& text) {
-    if (text.size() > limit_ && text.size() > accepted_.size()) {
-        // Refuse what was typed (setText does not count as an edit).
-        const int cursor = std::min(static_cast<int>(accepted_.size()), cursorPosition() - 1);
-        setText(accepted_);
-        setCursorPosition(std::max(0, cursor));
+    if (text.size() <= limit_ || text.size() <= accepted_.size()) {
+        accepted_ = text;
         return;
     }
-    accepted_ = text;
+    // Too long: keep of what was typed or pasted only as much as fits, as a text box with a
+    // typing limit does. The new part lies between what the old and new text share at
+    // their start and at their end.
+    qsizetype head = 0;
+    while (head < accepted_.size() && head < text.size() && accepted_[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < accepted_.size() - head && tail < text.size() - head &&
+           accepted_[accepted_.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const QString inserted = text.mid(head, text.size() - head - tail);
+    const qsizetype kept = text.size() - inserted.size();
+    const qsizetype room = std::max<qsizetype>(0, limit_ - kept);
+    accepted_ = text.left(head) + inserted.left(room) + text.right(tail);
+    setText(accepted_);  // not an edit: no second textEdited
+    setCursorPosition(static_cast<int>(head + std::min(room, inserted.size())));
 }
 
 FileListBox::FileListBox(const QString& pattern, QWidget* parent)
@@ -36,6 +49,10 @@ void FileListBox::SetPath(const std::filesystem::path& folder) {
     const QStringList names =
         dir.entryList({pattern_}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     addItems(names);
+    // One row high: every entry fills the visible row, and the bar steps entry by entry.
+    const int rowHeight = std::max(1, height() - 2 * frameWidth());
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(QSize(0, rowHeight));
 }
 
 int FileListBox::ListIndex() const {
@@ -63,6 +80,10 @@ FixedToolDialog::FixedToolDialog(QWidget* parent, const QString& caption, int wi
     setWindowTitle(caption);
     setFixedSize(width, height);
     setModal(true);
+    // The controls stand at fixed pixel places made for a small 8-point sans face.
+    QFont small(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(11);
+    setFont(small);
 }
 
 QPoint FixedToolDialog::CentredPosition() const {

@@ -29,6 +29,7 @@ class FileListBox : public QListWidget {
 
   public:
     FileListBox(const QString& pattern, QWidget* parent);
+    // Lists the folder's files; call it once the list has its size.
     void SetPath(const std::filesystem::path& folder);
     // The selected position, -1 when nothing is selected.
     int ListIndex() const;

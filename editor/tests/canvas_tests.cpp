@@ -86,6 +86,15 @@ TEST_F(EditorTest, RightClickAsksForTheCellValue) {
         EXPECT_EQ(prompts.inputOffered.back(), "99");
     }
     EXPECT_EQ(Floor(12, 5), 0);  // the right button never paints
+
+    // A double right-click asks once: its second press comes as a double click.
+    prompts.inputPrompts.clear();
+    prompts.inputs = {QStringLiteral("5"), QStringLiteral("6")};
+    PressCanvas(3, 3, Qt::RightButton);
+    Mouse(window->picBox, QEvent::MouseButtonDblClick, CellCentre(3, 3), Qt::RightButton,
+          Qt::RightButton);
+    EXPECT_EQ(prompts.inputPrompts.size(), 1u);
+    EXPECT_EQ(Value(3, 3), 5);
 }
 
 TEST_F(EditorTest, StatusLineTellsWhatLiesUnderTheMouse) {

@@ -1,6 +1,7 @@
 // The General Options and Lighting Options dialogs: what they show when they open, what
 // Okay stores and what Cancel keeps.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,13 @@ TEST_F(EditorTest, GeneralOptionsAtStartUpAndTheTypingLimits) {
     dialog.txtSoundSet->clear();
     QTest::keyClicks(dialog.txtSoundSet, "abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(dialog.txtSoundSet->text(), "abcdefghijklmnop");
+    // A paste keeps what fits, wherever it goes in.
+    QApplication::clipboard()->setText("XYZXYZXYZ");
+    dialog.txtSoundSet->setCursorPosition(3);
+    QTest::keyClick(dialog.txtSoundSet, Qt::Key_Backspace);
+    QTest::keyClick(dialog.txtSoundSet, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog.txtSoundSet->text(), "abXdefghijklmnop");
+    EXPECT_EQ(dialog.txtSoundSet->cursorPosition(), 3);
     dialog.cmbMinutes->setCurrentIndex(10);
     dialog.cmbSeconds->setCurrentIndex(59);
     QTest::keyClick(&dialog, Qt::Key_Return);  // Okay is the default button
@@ -107,6 +115,18 @@ TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
     EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
 }
 
+TEST_F(EditorTest, GeneralOptionsGiveBackEightBitTextsByteForByte) {
+    ModEditor::LevelName = "\xE9t\xE9";
+    ModEditor::LevelCreator = "M\xFCller \x80\xFF";
+    ModEditor::SoundSet = "\xC3(";  // not UTF-8
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.txtLevelName->text(), QString::fromUtf8("\u00E9t\u00E9"));
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::LevelName, "\xE9t\xE9");
+    EXPECT_EQ(ModEditor::LevelCreator, "M\xFCller \x80\xFF");
+    EXPECT_EQ(ModEditor::SoundSet, "\xC3(");
+}
+
 TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
     ModEditor::New();
     {
@@ -137,6 +157,18 @@ TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
     QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
     EXPECT_EQ(ModEditor::MusicFile, "");
     EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
+}
+
+TEST_F(EditorTest, GeneralOptionsOpenWithoutTheirFolders) {
+    ModEditor::New();
+    std::filesystem::remove_all(root / "music");
+    std::filesystem::remove_all(root / "graphics");
+    frmGenOptions dialog(window.get());
+    EXPECT_EQ(dialog.flGFX->count(), 0);
+    EXPECT_EQ(dialog.flMusic->count(), 0);
+    QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::GraphicsSet, "");
+    EXPECT_EQ(ModEditor::MusicFile, "");
 }
 
 // Answers the modal dialog that the menu opens, once it is up.

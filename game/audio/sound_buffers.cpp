@@ -33,23 +33,40 @@ std::filesystem::path SetSoundFile(const std::string& set, const std::string& na
     return rt::InProgramFolder("sound\\" + set + "\\" + name);
 }
 
+// Every buffer gets this description and format record afresh: the platform may hand the
+// record back describing the file it read.
+dx7::DSBUFFERDESC BufferDescription() {
+    dx7::DSBUFFERDESC desc{};
+    desc.lFlags = dx7::DSBCAPS_STATIC | dx7::DSBCAPS_CTRLFREQUENCY | dx7::DSBCAPS_CTRLPAN |
+                  dx7::DSBCAPS_CTRLVOLUME;
+    return desc;
+}
+
+dx7::WAVEFORMATEX BufferFormat() {
+    dx7::WAVEFORMATEX format{};
+    format.nFormatTag = kWaveFormatPcm;
+    format.nChannels = 1;
+    format.lSamplesPerSec = 22050;
+    format.nBitsPerSample = 8;
+    format.nBlockAlign = 1;
+    format.lAvgBytesPerSec = format.nBlockAlign * format.lSamplesPerSec;
+    return format;
+}
+
+// Empties the slot, then fills it from the file; a failure leaves it empty.
+void CreateBuffer(int slot, const std::filesystem::path& file) {
+    Slot(slot).reset();
+    dx7::DSBUFFERDESC desc = BufferDescription();
+    dx7::WAVEFORMATEX format = BufferFormat();
+    Slot(slot) = State::DSound->CreateSoundBufferFromFile(file, desc, format);
+}
+
 }  // namespace
 
 void CreateSoundBuffers() {
     if (State::SoundEnabled != rt::kTrue) return;
     AddToLog("Creating DirectSound Buffers...", true, false);
     try {
-        dx7::DSBUFFERDESC desc{};
-        desc.lFlags = dx7::DSBCAPS_STATIC | dx7::DSBCAPS_CTRLFREQUENCY | dx7::DSBCAPS_CTRLPAN |
-                      dx7::DSBCAPS_CTRLVOLUME;
-        dx7::WAVEFORMATEX format{};
-        format.nFormatTag = kWaveFormatPcm;
-        format.nChannels = 1;
-        format.lSamplesPerSec = 22050;
-        format.nBitsPerSample = 8;
-        format.nBlockAlign = 1;
-        format.lAvgBytesPerSec = format.nBlockAlign * format.lSamplesPerSec;
-
         AddToLog("Info: Buffers set to:", true, true);
         AddToLog("      1 Channel (Mono)", true, true);
         AddToLog("      8 Bit", true, true);
@@ -57,18 +74,15 @@ void CreateSoundBuffers() {
         AddToLog("      PCM Format", true, true);
 
         AddToLog("Creating Buffer 0", true, true);
-        Slot(0).reset();
-        Slot(0) = State::DSound->CreateSoundBufferFromFile(
-            rt::InProgramFolder("sound\\gamestart.wav"), desc, format);
+        CreateBuffer(0, rt::InProgramFolder("sound\\gamestart.wav"));
         AddToLog("Buffer Created Successfully", true, true);
 
         const std::string set = GameState::SoundSet.empty() ? "Dirt" : GameState::SoundSet;
         const int16_t count = ReadSoundList();
         for (int i = 1; i <= count; ++i) {
             AddToLog("Creating Buffer " + rt::Str(i), true, true);
-            Slot(i).reset();
-            Slot(i) = State::DSound->CreateSoundBufferFromFile(
-                SetSoundFile(set, State::SoundFileNames[static_cast<size_t>(i)]), desc, format);
+            Slot(i).reset();  // also when the set's name is refused, as for a missing file
+            CreateBuffer(i, SetSoundFile(set, State::SoundFileNames[static_cast<size_t>(i)]));
             AddToLog("Buffer Created Successfully", true, true);
         }
         AddToLog("ALL BUFFERS CREATED SUCCESSFULLY", true, true);

@@ -5,6 +5,7 @@
 
 #include "game/platform/display_core.h"
 #include "game/platform/factories.h"
+#include "game/platform/file_path.h"
 #include "game/platform/surface.h"
 #include "runtime/error.h"
 
@@ -44,9 +45,10 @@ class DirectDraw : public DirectDraw7 {
 
     std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                               DDSURFACEDESC2& desc) override {
+        const std::filesystem::path path = ResolveFile(file);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) throw rt::RuntimeError(rt::kFileNotFound);
-        QImageReader reader(QString::fromStdString(file));
+        if (!std::filesystem::is_regular_file(path, ec)) throw rt::RuntimeError(rt::kFileNotFound);
+        QImageReader reader(QString::fromStdString(path.string()));
         QImage picture = reader.read();
         if (picture.isNull()) Fail(DDERR_INVALIDPIXELFORMAT, "Not a picture: " + file);
         if ((desc.lFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) {

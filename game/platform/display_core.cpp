@@ -8,11 +8,8 @@
 #include "runtime/clock.h"
 
 namespace dx7 {
-namespace {
-bool simulatedLoss = false;
-}
 void SimulateDisplayLoss(bool lost) {
-    simulatedLoss = lost;
+    detail::DisplayCore::simulatedLoss = lost;
 }
 
 namespace detail {
@@ -26,6 +23,7 @@ class WindowWatcher : public QObject {
     WindowWatcher(DisplayCore& core, QWidget* window, PresentationView* view)
         : core_(core), view_(view) {
         window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { core_.NoteLoss(); });
     }
 
   protected:

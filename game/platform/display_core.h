@@ -40,10 +40,13 @@ class DisplayCore {
     // Called when the game window is hidden or minimised.
     void NoteLoss();
     // Surfaces compare their epoch with this to know whether they are lost.
+    // Losses are noted as they happen (the window watcher reports hiding, minimising and
+    // destruction), so this costs no questions to the window system.
     uint64_t LossEpoch() {
-        Test();
+        if (simulatedLoss) NoteLoss();
         return lossEpoch_;
     }
+    static inline bool simulatedLoss = false;
     // The loss epoch up to which RestoreAllSurfaces restored every surface.
     uint64_t RestoredEpoch() const { return restoredEpoch_; }
     // Throws while the display is still lost.

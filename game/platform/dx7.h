@@ -141,15 +141,24 @@ class DirectDrawSurface7 {
   public:
     virtual ~DirectDrawSurface7() = default;
     virtual std::shared_ptr<DirectDrawSurface7> GetAttachedSurface(const DDSCAPS2& caps) = 0;
+    // Swaps the primary with its back buffer, shows the new picture in the game window and
+    // waits for the next 60 Hz refresh. DDERR_SURFACELOST while the display is lost.
     virtual void Flip(DirectDrawSurface7* target, int32_t flags) = 0;
+    // Copies the source rectangle to (x, y), clipped to both surfaces; with
+    // DDBLTFAST_SRCCOLORKEY the source's key colours (raw pixel values) are left out. An
+    // all-zero rectangle stands for the whole source.
     virtual void BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
                          int32_t trans) = 0;
     // Fills the rectangle with a raw RGB565 pixel value (0 is black).
     virtual void BltColorFill(const RECT& dest, int32_t color) = 0;
     virtual void SetColorKey(int32_t flags, const DDCOLORKEY& key) = 0;
+    // The font's size is in points at 96 pixels per inch.
     virtual void SetFont(const Font& font) = 0;
+    // Off by default: text is then drawn on a black box of its own size.
     virtual void SetFontTransparency(bool transparent) = 0;
     virtual void SetForeColor(int32_t rgb) = 0;
+    // Text with its top-left corner at (x, y); with b true it goes on where the last text
+    // on this surface ended and x and y are not used.
     virtual void DrawText(int32_t x, int32_t y, const std::string& text, bool b) = 0;
     virtual std::shared_ptr<DirectDrawGammaControl> GetDirectDrawGammaControl() = 0;
     virtual void Restore() = 0;
@@ -169,7 +178,9 @@ class DirectDraw7 {
                                 int32_t flags) = 0;
     virtual void RestoreDisplayMode() = 0;
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurface(DDSURFACEDESC2& desc) = 0;
-    // A surface of the described size holding the bitmap file scaled to it.
+    // A surface of the described size holding the bitmap file scaled to it (any format
+    // QImage reads). A missing file raises rt::kFileNotFound, one that is no picture
+    // DDERR_INVALIDPIXELFORMAT. Names resolve "\" and letter case as rt::Resolve does.
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                                       DDSURFACEDESC2& desc) = 0;
     virtual void GetCaps(DDCAPS& hardware, DDCAPS& emulation) = 0;
@@ -214,6 +225,9 @@ class DirectSound {
   public:
     virtual ~DirectSound() = default;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
+    // A static buffer holding the whole wave file (PCM, 8 or 16 bits, mono or stereo, any
+    // rate), converted once for the device; the file's format is written into `format`.
+    // A missing file raises rt::kFileNotFound, one that is no such wave DSERR_BADFORMAT.
     virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
                                                                          DSBUFFERDESC& desc,
                                                                          WAVEFORMATEX& format) = 0;
@@ -237,6 +251,8 @@ class DirectMusicSegmentState {
 class DirectMusicLoader {
   public:
     virtual ~DirectMusicLoader() = default;
+    // A standard MIDI file (relative names below the search directory). One that cannot be
+    // opened raises DMUS_E_FAILEDOPEN, one that is no MIDI file DMUS_E_UNSUPPORTED_STREAM.
     virtual std::shared_ptr<DirectMusicSegment> LoadSegment(const std::string& file) = 0;
     virtual void SetSearchDirectory(const std::string& folder) = 0;
 };

@@ -15,10 +15,14 @@ namespace {
 
 std::array<uint8_t, 256> keyTable{};
 
+std::array<bool, 256> releasePending{};
+
 // Sees every key event of the application before any window does. Auto-repeat presses of a
-// held key change nothing, and auto-repeat releases (the false releases some X servers send
-// during a hold) are not releases. When the program loses the keyboard to another one, the
-// releases go there, so every key counts as up.
+// held key change nothing, and auto-repeat releases are not releases. A release takes effect
+// only once the events that came with it have been handled: X sometimes reports a false
+// release during a hold, followed at once by a press of the same key, and that key stays
+// down. When the program loses the keyboard to another one, the releases go there, so every
+// key counts as up.
 class KeyFilter : public QObject {
     Q_OBJECT
 
@@ -29,9 +33,19 @@ class KeyFilter : public QObject {
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                const bool press = event->type() == QEvent::KeyPress;
-                if (!press && key->isAutoRepeat()) break;
-                if (const int code = detail::CodeFromEvent(*key)) SetKeyDown(code, press);
+                const int code = detail::CodeFromEvent(*key);
+                if (!code) break;
+                if (event->type() == QEvent::KeyPress) {
+                    releasePending[static_cast<size_t>(code)] = false;
+                    SetKeyDown(code, true);
+                } else if (!key->isAutoRepeat()) {
+                    releasePending[static_cast<size_t>(code)] = true;
+                    if (!applyPosted_) {
+                        // Posted events run after the window system's events at hand.
+                        QCoreApplication::postEvent(this, new QEvent(kApplyReleases));
+                        applyPosted_ = true;
+                    }
+                }
                 break;
             }
             case QEvent::ApplicationDeactivate:
@@ -42,6 +56,19 @@ class KeyFilter : public QObject {
         }
         return false;
     }
+
+  protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() != kApplyReleases) return;
+        applyPosted_ = false;
+        for (size_t code = 0; code < releasePending.size(); ++code) {
+            if (releasePending[code]) SetKeyDown(static_cast<int>(code), false);
+        }
+    }
+
+  private:
+    static constexpr auto kApplyReleases = static_cast<QEvent::Type>(QEvent::User + 0x7A);
+    bool applyPosted_ = false;
 };
 
 void WatchKeyEvents() {

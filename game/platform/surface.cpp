@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "game/platform/text_codec.h"
 
@@ -33,15 +34,26 @@ Surface::Surface(std::shared_ptr<DisplayCore> core, QImage picture, Kind kind)
     : core_(std::move(core)),
       picture_(std::move(picture)),
       kind_(kind),
-      epoch_(core_->LossEpoch()) {}
+      epoch_(core_->LossEpoch()) {
+    TakePixels();
+}
+
+void Surface::TakePixels() {
+    // The picture is never shared, so its pixels stay where they are until it is swapped.
+    pixels_ = reinterpret_cast<uint16_t*>(picture_.bits());
+    stride_ = picture_.bytesPerLine() / 2;
+}
 
 Surface::~Surface() {
     core_->Unreserve(static_cast<int64_t>(picture_.sizeInBytes()));
 }
 
 bool Surface::IsLost() {
-    const uint64_t loss = core_->LossEpoch();
-    return std::max(epoch_, core_->RestoredEpoch()) < loss;
+    return LostAt(core_->LossEpoch());
+}
+
+bool Surface::LostAt(uint64_t lossEpoch) const {
+    return std::max(epoch_, core_->RestoredEpoch()) < lossEpoch;
 }
 
 void Surface::CheckNotLost() {
@@ -65,15 +77,20 @@ void Surface::Flip(DirectDrawSurface7* target, int32_t) {
     if (target && target != backBuffer_.get()) Fail(DDERR_INVALIDPARAMS, "Not this chain's buffer");
     CheckNotLost();
     picture_.swap(backBuffer_->picture_);
+    TakePixels();
+    backBuffer_->TakePixels();
     core_->Present(picture_);
 }
 
 void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
                       int32_t trans) {
-    auto* src = dynamic_cast<Surface*>(&source);
-    if (!src) Fail(DDERR_INVALIDOBJECT, "Not a surface of this display");
-    CheckNotLost();
-    src->CheckNotLost();
+    // Every surface is of this one class; comparing types is cheaper than a cast search.
+    if (typeid(source) != typeid(Surface))
+        Fail(DDERR_INVALIDOBJECT, "Not a surface of this display");
+    auto* src = static_cast<Surface*>(&source);
+    const uint64_t loss = core_->LossEpoch();
+    if (LostAt(loss) || src->LostAt(loss))
+        Fail(DDERR_SURFACELOST, "The surface was lost with the display");
     const bool keyed = (trans & DDBLTFAST_SRCCOLORKEY) != 0;
     if (keyed && !src->hasColorKey_) Fail(DDERR_NOCOLORKEY, "The source has no colour key");
 
@@ -94,25 +111,34 @@ void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RE
 
     // A copy within one surface reads a snapshot, so overlapping areas stay right.
     QImage snapshot;
-    const QImage* from = &src->picture_;
     if (src == this) {
         snapshot = picture_.copy(static_cast<int>(sl), static_cast<int>(st), w, h);
-        from = &snapshot;
         sl = st = 0;
+    }
+    const ptrdiff_t fromStride = src == this ? snapshot.bytesPerLine() / 2 : src->stride_,
+                    toStride = stride_;
+    const uint16_t* s =
+        (src == this ? reinterpret_cast<const uint16_t*>(snapshot.constBits()) : src->pixels_) +
+        st * fromStride + sl;
+    uint16_t* d = pixels_ + dy * toStride + dx;
+    if (!keyed) {
+        if (w == 16) {  // a tile: the copy the level picture is made of
+            for (int row = 0; row < h; ++row, s += fromStride, d += toStride) {
+                std::memcpy(d, s, 16 * sizeof(uint16_t));
+            }
+        } else {
+            for (int row = 0; row < h; ++row, s += fromStride, d += toStride) {
+                std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint16_t));
+            }
+        }
+        return;
     }
     const auto lo = static_cast<uint16_t>(src->colorKey_.low);
     const auto hi = static_cast<uint16_t>(std::max(src->colorKey_.low, src->colorKey_.high));
-    for (int row = 0; row < h; ++row) {
-        const auto* s =
-            reinterpret_cast<const uint16_t*>(from->constScanLine(static_cast<int>(st) + row)) + sl;
-        auto* d = reinterpret_cast<uint16_t*>(picture_.scanLine(static_cast<int>(dy) + row)) + dx;
-        if (!keyed) {
-            std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint16_t));
-        } else {
-            for (int i = 0; i < w; ++i) {
-                const uint16_t v = s[i];
-                if (v < lo || v > hi) d[i] = v;
-            }
+    for (int row = 0; row < h; ++row, s += fromStride, d += toStride) {
+        for (int i = 0; i < w; ++i) {
+            const uint16_t v = s[i];
+            if (v < lo || v > hi) d[i] = v;
         }
     }
 }
@@ -125,7 +151,7 @@ void Surface::BltColorFill(const RECT& dest, int32_t color) {
     const int rr = std::min(Width(), r.Right), b = std::min(Height(), r.Bottom);
     const auto value = static_cast<uint16_t>(color & 0xFFFF);
     for (int y = t; y < b; ++y) {
-        auto* d = reinterpret_cast<uint16_t*>(picture_.scanLine(y));
+        uint16_t* d = pixels_ + y * stride_;
         std::fill(d + l, d + rr, value);
     }
 }
@@ -173,6 +199,8 @@ void Surface::DrawText(int32_t x, int32_t y, const std::string& text, bool conti
     }
     painter.drawText(QPoint(x, y + metrics.ascent()), line);
     textEndX_ = x + advance;
+    painter.end();
+    TakePixels();
     textY_ = y;
 }
 

@@ -41,9 +41,13 @@ class Surface : public DirectDrawSurface7 {
 
   private:
     void CheckNotLost();
+    void TakePixels();
+    bool LostAt(uint64_t lossEpoch) const;
 
     std::shared_ptr<DisplayCore> core_;
     QImage picture_;
+    uint16_t* pixels_ = nullptr;
+    ptrdiff_t stride_ = 0;  // in pixels
     Kind kind_;
     std::shared_ptr<Surface> backBuffer_;
     uint64_t epoch_;

@@ -52,6 +52,14 @@ namespace {
 std::unique_ptr<clsDX7Err> g_errors;
 }
 
+void SetPlayerCell(int16_t x, int16_t y) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) throw rt::RuntimeError(rt::kSubscriptRange);
+    PlayerX = x;
+    PlayerY = y;
+    PlayerPixelX = static_cast<int16_t>(x * 16);
+    PlayerPixelY = static_cast<int16_t>(y * 16);
+}
+
 dx7::DirectX7& GetDX7() {
     if (!DX7) DX7 = dx7::CreateDirectX7();
     return *DX7;

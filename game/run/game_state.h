@@ -20,14 +20,14 @@ constexpr int kCells = kWidth * kHeight;
 // an index outside the grid throws Subscript out of range (9), for the caller's error path.
 template <typename T>
 class Grid {
-public:
+  public:
     T& operator()(int x, int y) { return cells_[Index(x, y)]; }
     const T& operator()(int x, int y) const { return cells_[Index(x, y)]; }
     void Fill(T v) { cells_.fill(v); }
     std::array<T, kCells>& Cells() { return cells_; }
     const std::array<T, kCells>& Cells() const { return cells_; }
 
-private:
+  private:
     static int Index(int x, int y);
     std::array<T, kCells> cells_{};
 };
@@ -53,8 +53,12 @@ extern std::string LevelPassword;
 
 // The player.
 extern int16_t PlayerX, PlayerY;
-extern int16_t PlayerPixelX, PlayerPixelY;
-extern int16_t OnConveyor;  // flag
+extern int16_t PlayerPixelX, PlayerPixelY;  // always the cell times 16
+extern int16_t OnConveyor;                  // flag
+// Puts the player on a cell: the cell and the sprite's pixel pair are written together, so
+// the pixel pair is always the cell times 16. A cell off the grid throws Subscript out of
+// range (9) and changes nothing.
+void SetPlayerCell(int16_t x, int16_t y);
 
 // Game run control (flags except GameOutcome).
 extern int16_t GameRunning, LevelInPlay;

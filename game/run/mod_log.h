@@ -5,6 +5,8 @@
 
 #include "runtime/error.h"
 
+class frmLog;
+
 namespace ModLog {
 
 // Appends text (after four spaces when indent is true, followed by CR LF when endLine is
@@ -13,8 +15,17 @@ namespace ModLog {
 void AddToLog(const std::string& text, bool endLine, bool indent);
 // Writes the log text followed by CR LF to "LogFile.txt" in the program folder.
 void SaveLogFile();
-// The whole log text as the window holds it.
+// The whole log text as the window holds it ("" when there is no window).
 std::string LogText();
+
+// The log window, loaded (hidden and empty) on first use and again after the user closed it.
+frmLog& LogWindow();
+// Shows the window (not modal), hides it, or empties its text.
+void ShowLogWindow();
+void HideLogWindow();
+void ClearLog();
+// Destroys the window and its text; the next use loads a new one.
+void UnloadLogWindow();
 
 // The run-time error line (without the indent): the run-time tag + description + " (" +
 // number + ")".

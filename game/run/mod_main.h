@@ -11,16 +11,26 @@ namespace ModMain {
 void DoEvents();
 
 // The launcher's options as the game run reads them.
-int SoundCheckValue();        // "Sound" box: 1 on, 0 off
-int MusicCheckValue();        // "Music" box: 1 on, 0 off
-std::string PasswordText();   // the password box's text
+int SoundCheckValue();       // "Sound" box: 1 on, 0 off
+int MusicCheckValue();       // "Music" box: 1 on, 0 off
+std::string PasswordText();  // the password box's text
 // The game window (frmGame), loaded on first use; platform objects take it as their window.
 QWidget* GameWindow();
+// Destroys the game window if it is loaded; the next GameWindow() loads a new one.
+void UnloadGameWindow();
+// The game window's click: leaves the title screen, ends a finished run, or does nothing.
+void GameFormClick();
+
+// The program's version as the log header writes it: major.0minor.00revision.
+std::string VersionText();
 
 // Start-up and shut-down of a game run.
 void StartNewGame();
 void ShutDownGame();
 void RunMainLoop();
+// One step of the count-down clock and one step of the ambient decay (main loop jobs).
+void CountDownStep();
+void AmbientDecayStep();
 
 // Level list and passwords.
 int16_t LevelForPassword();  // the launcher's password

@@ -80,6 +80,7 @@ void BuildLevels(const fs::path& source, const fs::path& out, const std::set<std
                  const std::set<std::string>& soundSets, const std::set<std::string>& pieces) {
     const Legend legend = ReadLegend(source / "levels" / "legend.txt");
     std::map<int, LevelSource> levels;
+    std::map<int, fs::path> files;
     for (const fs::path& file : Sources(source / "levels")) {
         if (file.filename() == "legend.txt") continue;
         LevelSource lv = ReadLevelSource(file, legend);
@@ -91,6 +92,7 @@ void BuildLevels(const fs::path& source, const fs::path& out, const std::set<std
         if (!pieces.count(l.musicFile))
             throw SourceError(file, 0, "no piece " + l.musicFile + " is built");
         const int n = lv.number;
+        files[n] = file;
         levels.emplace(n, std::move(lv));
     }
     // data.dat: the count, then level n's password on line n + 1.
@@ -104,11 +106,14 @@ void BuildLevels(const fs::path& source, const fs::path& out, const std::set<std
         ++expected;
         const std::string key = Upper(lv.password.substr(0, 8));
         if (!seen.insert(key).second)
-            throw std::runtime_error("level " + std::to_string(n) + ": password " + lv.password +
-                                     " repeats another level's first eight characters");
+            throw SourceError(files[n], 0,
+                              "password " + lv.password +
+                                  " repeats another level's first eight characters");
         data += lv.password + kCrLf;
-        Put(out / "levels" / (std::to_string(n) + ".zvl"), levelfile::WriteLevel(lv.level));
     }
+    // Only a campaign without faults is laid out.
+    for (const auto& [n, lv] : levels)
+        Put(out / "levels" / (std::to_string(n) + ".zvl"), levelfile::WriteLevel(lv.level));
     Put(out / "data.dat", data);
 }
 

@@ -160,7 +160,7 @@ QImage PaintTitle() {
     Breeze(p, QPointF(60, 170), 1.0, QColor(255, 255, 255, 90));
     Breeze(p, QPointF(440, 120), 0.8, QColor(255, 255, 255, 70));
     // The name, gold with a dark rim and a drop shadow.
-    const QPainterPath name = TextPath("ZEPHYRVALE", Face("DejaVu Serif", 86, true), {320, 105});
+    const QPainterPath name = TextPath("ZEPHYRVALE", Face("DejaVu Serif", 74, true), {320, 100});
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawPath(name.translated(4, 5));
     QLinearGradient gold(0, 60, 0, 150);
@@ -183,7 +183,8 @@ QImage PaintTitle() {
 QImage PaintInfoWindow() {
     // The heads-up windows black out all but the outer few pixels, and the timer shows the
     // same picture squeezed to 78 x 40, so the frame is a band that reads the same at any
-    // width: dark rim, bronze bevel, a bright inner line about 7 pixels in.
+    // width: a dark rim, a bright edge and a bronze bevel that darkens inwards to the black
+    // that the windows paint inside (their right edge keeps a little more of the frame).
     QImage img(200, 66, QImage::Format_RGB32);
     img.fill(QColor(8, 10, 16));
     QPainter p(&img);
@@ -199,7 +200,7 @@ QImage PaintInfoWindow() {
     band(4, QColor(150, 100, 40));
     band(5, QColor(110, 70, 30));
     band(6, QColor(60, 40, 20));
-    band(7, QColor(90, 160, 200));
+    band(7, QColor(30, 22, 14));
     // rivets in the corners
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -338,7 +339,7 @@ QImage PaintOptions(const TileTheme& dirt) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             if (hero.pixel(x, y) == qRgb(0, 0, 0)) hero.setPixel(x, y, 0);
-    p.drawImage(left + 2 * 16, top + 3 * 16, hero);
+    p.drawImage(left + 2 * 16, top + 2 * 16, hero);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath name = TextPath("Zephyrvale", Face("DejaVu Serif", 38, true), {122, 34});
     p.setPen(Qt::NoPen);

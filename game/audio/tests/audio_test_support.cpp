@@ -271,7 +271,7 @@ void WriteMidi(const std::filesystem::path& file, int notes, int bpm, int divisi
     track.push_back(static_cast<char>((microsPerQuarter >> 8) & 0xFF));
     track.push_back(static_cast<char>(microsPerQuarter & 0xFF));
     VarLen(track, 0);
-    track += "\xC0\x00";  // piano
+    track += std::string("\xC0\x00", 2);  // piano
     for (int i = 0; i < notes; ++i) {
         VarLen(track, 0);
         track += "\x90\x3C\x64";

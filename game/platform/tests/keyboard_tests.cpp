@@ -59,6 +59,8 @@ class KeyboardTest : public ::testing::Test {
         QKeyEvent event(type, key, mods, QString(), repeat);
         QApplication::sendEvent(&window, &event);
     }
+    // What the game's loop does between two reads.
+    static void HandleEvents() { QApplication::sendPostedEvents(); }
     dx7::DIKEYBOARDSTATE Read() {
         dx7::DIKEYBOARDSTATE state;
         keyboard->GetDeviceStateKeyboard(state);
@@ -78,6 +80,7 @@ TEST_F(KeyboardTest, KeyEventsOfTheWindowSetTheTable) {
     EXPECT_EQ(state.key[dx7::DIK_RETURN], 0);  // the keypad Enter is not Enter
     EXPECT_EQ(state.key[dx7::DIK_LEFT], 0x80);
     Send(QEvent::KeyRelease, Qt::Key_Left);
+    HandleEvents();
     state = Read();
     EXPECT_EQ(state.key[dx7::DIK_LEFT], 0);
     EXPECT_EQ(state.key[dx7::DIK_NUMPADENTER], 0x80);
@@ -91,7 +94,20 @@ TEST_F(KeyboardTest, AutoRepeatChangesNothing) {
         Send(QEvent::KeyPress, Qt::Key_Space, {}, true);
     }
     Send(QEvent::KeyRelease, Qt::Key_Space);
+    HandleEvents();
     EXPECT_EQ(Read().key[dx7::DIK_SPACE], 0);
+}
+
+TEST_F(KeyboardTest, AReleaseFollowedAtOnceByAPressIsStillAHold) {
+    Send(QEvent::KeyPress, Qt::Key_Right);
+    Send(QEvent::KeyRelease, Qt::Key_Right);  // a false release, not marked as repeat
+    Send(QEvent::KeyPress, Qt::Key_Right);
+    HandleEvents();
+    EXPECT_EQ(Read().key[dx7::DIK_RIGHT], 0x80);
+    Send(QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(Read().key[dx7::DIK_RIGHT], 0x80);  // until the events at hand are handled
+    HandleEvents();
+    EXPECT_EQ(Read().key[dx7::DIK_RIGHT], 0);
 }
 
 TEST_F(KeyboardTest, LosingTheKeyboardToAnotherProgramReleasesEveryKey) {

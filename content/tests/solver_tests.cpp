@@ -1,0 +1,168 @@
+// The level solver on small boards that each show one rule it must follow.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "levelfile/level.h"
+#include "tools/zvlevel/solver.h"
+
+namespace {
+
+// A level from rows of characters placed at the top-left of an all-wall grid:
+// '.' floor, '#' wall, 'S' start, 'E' exit, '>' '<' '^' 'v' conveyors, 'G' gate and 'K'
+// switch of key 1, 'A' teleporter of the first kind, '1' fruit.
+levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
+    levelfile::Level lv;
+    lv.floor.fill(1);
+    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            const auto i =
+                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
+            uint8_t code = 1, value = 0;
+            switch (rows[y][x]) {
+                case '.':
+                    code = 0;
+                    break;
+                case 'S':
+                    code = 38;
+                    break;
+                case 'E':
+                    code = 41, value = 2;
+                    break;
+                case '>':
+                    code = 52;
+                    break;
+                case '<':
+                    code = 56;
+                    break;
+                case '^':
+                    code = 44;
+                    break;
+                case 'v':
+                    code = 48;
+                    break;
+                case 'G':
+                    code = 60, value = 1;
+                    break;
+                case 'K':
+                    code = 61, value = 1;
+                    break;
+                case 'A':
+                    code = 62;
+                    break;
+                case '1':
+                    code = 14;
+                    break;
+                default:
+                    break;
+            }
+            lv.floor[i] = code;
+            lv.value[i] = value;
+        }
+    return lv;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool won;
+    int ticks;  // route length when won
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SolverCases : public testing::TestWithParam<Case> {};
+
+TEST_P(SolverCases, FindsTheShortestRouteOrNone) {
+    const Case& c = GetParam();
+    const solver::Solution s = solver::Solve(Board(c.rows));
+    EXPECT_EQ(s.Won(), c.won) << s.reason << "\n" << solver::FormatRoute(s.route);
+    if (c.won) {
+        EXPECT_EQ(static_cast<int>(s.route.size()), c.ticks) << solver::FormatRoute(s.route);
+        EXPECT_TRUE(s.route.back().space) << "the last tick presses Space on the exit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SolverCases,
+    testing::Values(
+        // Three steps and Space.
+        Case{"walk", {"#####", "#S..E"}, true, 4},
+        // Diagonal steps pass two walls touching at a corner.
+        Case{"diagonal", {"S#", "#E"}, true, 2},
+        // A conveyor carries the player one cell a tick and onto a wall; from the wall cell the
+        // player walks on. Without the belt the exit is sealed off.
+        Case{"belt through a wall", {"S>>#E"}, true, 5},
+        // A belt pointing back against the player: arrows do nothing while it carries.
+        Case{"belt against the way", {"S<.E", "####"}, false, 0},
+        // The gate opens only after Space on the switch; Space and an arrow share a tick.
+        Case{"gate and switch", {"SK.GE"}, true, 5},
+        Case{"gate without switch", {"S..GE"}, false, 0},
+        // A pad's partner is a choice; the sealed room is reached only through it, and the
+        // arrow held with Space walks on from where the pad put the player.
+        Case{"teleporter", {"SA#AE"}, true, 3},
+        // A partner in the last column is never a destination.
+        Case{"pad in the last column",
+             {"SA#.....................................A",
+              "########################################",
+              "#.....................................#E#"},
+             false,
+             0},
+        // Fruit does not block.
+        Case{"fruit", {"S11E"}, true, 4}),
+    [](const testing::TestParamInfo<Case>& param) {
+        std::string n = param.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(Solver, SaysWhyALevelCannotBeWon) {
+    EXPECT_EQ(solver::Solve(Board({"..E"})).reason, "the level has no start gate");
+    EXPECT_NE(solver::Solve(Board({"S.."})).reason.find("no level-change tile"), std::string::npos);
+    const auto sealed = solver::Solve(Board({"S.#E"}));
+    EXPECT_NE(sealed.reason.find("no exit can be reached"), std::string::npos) << sealed.reason;
+    EXPECT_NE(sealed.reason.find("2 cells"), std::string::npos) << sealed.reason;
+    // Winnable, but not before the clock runs out.
+    auto tooLong = Board({"S" + std::string(38, '.') + "E"}, 1);
+    const auto late = solver::Solve(tooLong);
+    EXPECT_TRUE(late.reachable);
+    EXPECT_FALSE(late.Won());
+    EXPECT_NE(late.reason.find("clock"), std::string::npos) << late.reason;
+}
+
+TEST(Solver, FindsPlacesThatNoLongerLeadToAnExit) {
+    // The belt throws the player into a pocket it will not let them leave.
+    const auto trap = solver::Solve(Board({"E.S>."}));
+    EXPECT_TRUE(trap.Won());
+    EXPECT_GT(trap.trapStates, 0);
+    EXPECT_EQ(trap.trapX, 4);
+    EXPECT_EQ(solver::Solve(Board({"E.S.."})).trapStates, 0);
+}
+
+TEST(Solver, StartsOnTheLastStartGateInReadingOrder) {
+    // Reading order is column by column: the gate at x = 3 is read after the one at x = 1.
+    const auto s = solver::Solve(Board({"ES.S"}));
+    EXPECT_EQ(s.startX, 3);
+    EXPECT_EQ(s.route.size(), 4u);
+}
+
+TEST(Solver, WritesRoutesAsRunsOfPresses) {
+    solver::Input right;
+    right.arrows.right = true;
+    solver::Input space;
+    space.space = true;
+    solver::Input diag;
+    diag.arrows.down = diag.arrows.right = true;
+    EXPECT_EQ(solver::FormatRoute({right, right, right, diag, space}),
+              "Right x3, Down+Right, Space");
+    EXPECT_EQ(solver::InputName({}), "wait");
+}
+
+}  // namespace

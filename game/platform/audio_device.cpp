@@ -1,0 +1,100 @@
+#include "game/platform/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/platform/dx7.h"
+
+namespace dx7::detail {
+
+std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
+    static std::weak_ptr<AudioDevice> current;
+    if (auto device = current.lock()) return device;
+    std::shared_ptr<AudioDevice> device(new AudioDevice);
+    current = device;
+    return device;
+}
+
+AudioDevice::AudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Fail(DSERR_NODRIVER, std::string("No sound driver: ") + SDL_GetError());
+    }
+    // Exactly 16-bit stereo at 44.1 kHz; SDL converts for the hardware if it must.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+        const std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Fail(DSERR_NODRIVER, "No sound device: " + why);
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    rate_ = frequency;
+    Mix_AllocateChannels(0);
+    mixBuffer_.resize(8192 * kChannels);
+    Mix_HookMusic(&AudioDevice::Hook, this);
+}
+
+AudioDevice::~AudioDevice() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int AudioDevice::AllocateChannel() {
+    auto free = std::find(channelsInUse_.begin(), channelsInUse_.end(), false);
+    if (free == channelsInUse_.end()) {
+        channelsInUse_.push_back(true);
+        Mix_AllocateChannels(static_cast<int>(channelsInUse_.size()));
+        return static_cast<int>(channelsInUse_.size()) - 1;
+    }
+    *free = true;
+    return static_cast<int>(free - channelsInUse_.begin());
+}
+
+void AudioDevice::FreeChannel(int channel) {
+    Mix_HaltChannel(channel);
+    channelsInUse_[static_cast<size_t>(channel)] = false;
+}
+
+void AudioDevice::AddMusic(MusicSource* source) {
+    std::lock_guard guard(lock_);
+    music_.push_back(source);
+}
+
+void AudioDevice::RemoveMusic(MusicSource* source) {
+    std::lock_guard guard(lock_);
+    music_.erase(std::remove(music_.begin(), music_.end(), source), music_.end());
+}
+
+void AudioDevice::Hook(void* device, uint8_t* stream, int length) {
+    static_cast<AudioDevice*>(device)->Mix(stream, length);
+}
+
+void AudioDevice::Mix(uint8_t* stream, int length) {
+    // The mixer hands over silence; the music is written in, the sound channels go on top.
+    std::lock_guard guard(lock_);
+    if (music_.empty()) return;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int frames = length / static_cast<int>(sizeof(int16_t) * kChannels);
+    const int block = static_cast<int>(mixBuffer_.size()) / kChannels;
+    while (frames > 0) {
+        const int n = std::min(frames, block);
+        std::fill_n(mixBuffer_.begin(), n * kChannels, 0.0f);
+        for (MusicSource* source : music_)
+            source->MixInto(mixBuffer_.data(), n);
+        for (int i = 0; i < n * kChannels; ++i) {
+            const float v =
+                std::clamp(mixBuffer_[static_cast<size_t>(i)] * 32767.0f, -32768.0f, 32767.0f);
+            out[i] = static_cast<int16_t>(std::lrint(v));
+        }
+        out += n * kChannels;
+        frames -= n;
+    }
+}
+
+}  // namespace dx7::detail

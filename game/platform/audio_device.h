@@ -1,0 +1,52 @@
+#pragma once
+// The one SDL audio device, shared by the sound effects and the music: opened by the first
+// user, closed when the last one lets go. Sound buffers get a mixer channel each; music
+// performances add their synthesised output through the mixer's music hook.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace dx7::detail {
+
+// Something the audio thread asks for music, with the device's lock held.
+class MusicSource {
+  public:
+    virtual ~MusicSource() = default;
+    // Adds `frames` stereo frames (interleaved floats) to out.
+    virtual void MixInto(float* out, int frames) = 0;
+};
+
+class AudioDevice {
+  public:
+    // Opens the device on first use. Throws DSERR_NODRIVER when there is none.
+    static std::shared_ptr<AudioDevice> Acquire();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    int Rate() const { return rate_; }
+    // The device's format is signed 16-bit stereo.
+    static constexpr int kChannels = 2;
+
+    int AllocateChannel();
+    void FreeChannel(int channel);
+
+    // Guards everything the audio thread reads of the music sources.
+    std::mutex& Lock() { return lock_; }
+    void AddMusic(MusicSource* source);
+    void RemoveMusic(MusicSource* source);
+
+  private:
+    AudioDevice();
+    static void Hook(void* device, uint8_t* stream, int length);
+    void Mix(uint8_t* stream, int length);
+
+    int rate_ = 0;
+    std::vector<bool> channelsInUse_;
+    std::mutex lock_;
+    std::vector<MusicSource*> music_;
+    std::vector<float> mixBuffer_;
+};
+
+}  // namespace dx7::detail

@@ -1,0 +1,331 @@
+// DirectMusic: segments are parsed standard MIDI files; a performance plays one segment at a
+// time on its own FluidSynth synthesiser, mixed into the shared audio device.
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "game/platform/audio_device.h"
+#include "game/platform/dx7.h"
+#include "game/platform/factories.h"
+#include "game/platform/file_path.h"
+#include "game/platform/midi_file.h"
+#include "runtime/clock.h"
+#include "runtime/textfile.h"
+
+namespace dx7::detail {
+namespace {
+
+// The General MIDI SoundFont of the timgm6mb-soundfont package, named itself: the default-GM
+// links beside it change with whatever else is installed.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr size_t kMaxMidiBytes = 64u << 20;
+// Music time runs at 768 ticks per quarter note of 120 beats per minute.
+constexpr double kMusicTicksPerMs = 768.0 * 120 / 60000;
+// FluidSynth's own gain of 0.2 is very quiet next to the sound effects.
+constexpr double kBaseGain = 0.6;
+
+class Segment : public DirectMusicSegment {
+  public:
+    explicit Segment(std::shared_ptr<const MidiSong> song) : song_(std::move(song)) {}
+    void SetStartPoint(int32_t musicTime) override {
+        if (musicTime < 0 || musicTime > GetLength())
+            Fail(DMUS_E_FAIL, "Start point outside the piece");
+        startPoint_ = musicTime;
+    }
+    int32_t GetLength() override {
+        return static_cast<int32_t>(std::min<int64_t>(song_->lengthTicks, INT32_MAX));
+    }
+    void SetStandardMidiFile() override { standardMidi_ = true; }
+
+    const std::shared_ptr<const MidiSong>& Song() const { return song_; }
+    int32_t StartPoint() const { return startPoint_; }
+
+  private:
+    std::shared_ptr<const MidiSong> song_;
+    int32_t startPoint_ = 0;
+    bool standardMidi_ = false;
+};
+
+class SegmentState : public DirectMusicSegmentState {
+  public:
+    explicit SegmentState(uint64_t playId) : id(playId) {}
+    const uint64_t id;
+};
+
+class Loader : public DirectMusicLoader {
+  public:
+    std::shared_ptr<DirectMusicSegment> LoadSegment(const std::string& file) override {
+        std::filesystem::path path = file;
+        if (path.is_relative() && !searchDirectory_.empty()) path = searchDirectory_ / path;
+        std::string bytes;
+        try {
+            bytes = rt::ReadWholeFile(ResolveFile(path.string()), kMaxMidiBytes);
+        } catch (const rt::RuntimeError& e) {
+            Fail(DMUS_E_FAILEDOPEN, "Cannot open " + file + ": " + e.Description());
+        }
+        return std::make_shared<Segment>(std::make_shared<const MidiSong>(
+            ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
+    }
+    void SetSearchDirectory(const std::string& folder) override {
+        std::string f = folder;
+        std::replace(f.begin(), f.end(), '\\', '/');
+        searchDirectory_ = ResolveFile(f);
+    }
+
+  private:
+    std::filesystem::path searchDirectory_;
+};
+
+class Performance : public DirectMusicPerformance, public MusicSource {
+  public:
+    ~Performance() override {
+        if (device_) device_->RemoveMusic(this);
+        if (synth_) delete_fluid_synth(synth_);
+        if (settings_) delete_fluid_settings(settings_);
+    }
+
+    void Init(DirectSound*, QWidget*) override {
+        if (device_) return;
+        if (!std::filesystem::exists(kSoundFont)) {
+            Fail(DMUS_E_DRIVER_FAILED, std::string("The SoundFont is missing: ") + kSoundFont);
+        }
+        device_ = AudioDevice::Acquire();
+        startMs_ = rt::CurrentClock().Milliseconds();
+        device_->AddMusic(this);
+    }
+
+    void SetPort(int32_t portIndex, int32_t channelGroups) override {
+        RequireInit();
+        // One port exists, the synthesiser; channel groups beyond its 16 channels share them.
+        if (portIndex != -1 && portIndex != 0) Fail(DMUS_E_CANNOT_OPEN_PORT, "No such port");
+        if (channelGroups < 1 || channelGroups > 1000)
+            Fail(DMUS_E_FAIL, "Channel groups out of range");
+    }
+
+    // Instruments come from the SoundFont, which is always at hand.
+    void SetMasterAutoDownload(bool) override { RequireInit(); }
+
+    void SetMasterVolume(int32_t volume) override {
+        RequireInit();
+        std::lock_guard guard(device_->Lock());
+        gain_ = std::pow(10.0, std::clamp(volume, -10000, 2000) / 2000.0);
+        if (synth_) fluid_synth_set_gain(synth_, static_cast<float>(kBaseGain * gain_));
+    }
+
+    int32_t GetMusicTime() override {
+        RequireInit();
+        const int64_t ms = rt::CurrentClock().Milliseconds() - startMs_;
+        return static_cast<int32_t>(
+            std::min<double>(static_cast<double>(ms) * kMusicTicksPerMs, INT32_MAX));
+    }
+
+    double GetTempo(int32_t musicTime) override {
+        RequireInit();
+        std::lock_guard guard(device_->Lock());
+        if (!playing_ || musicTime < playing_->startMusicTime) return 120;
+        return playing_->song->TempoAt(playing_->startTick +
+                                       (musicTime - playing_->startMusicTime));
+    }
+
+    std::shared_ptr<DirectMusicSegmentState> PlaySegment(DirectMusicSegment& segment, int32_t,
+                                                         int32_t startTime) override {
+        RequireInit();
+        auto* ours = dynamic_cast<Segment*>(&segment);
+        if (!ours) Fail(DMUS_E_FAIL, "Not a segment of this loader");
+        EnsureSynth();
+        const int32_t now = GetMusicTime();
+        std::lock_guard guard(device_->Lock());
+        Silence();
+        fluid_synth_system_reset(synth_);
+        Playing p;
+        p.song = ours->Song();
+        p.segment = ours;
+        p.id = ++lastId_;
+        p.startTick = ours->StartPoint();
+        p.startMusicTime = std::max(now, startTime);
+        const double delayMs = std::max(0, startTime - now) / kMusicTicksPerMs;
+        p.delayFrames = static_cast<int64_t>(delayMs * device_->Rate() / 1000);
+        p.position = Frame(p.song->SecondsAt(p.startTick));
+        p.endFrame = Frame(p.song->lengthSeconds);
+        // From a later start point the controllers and programs before it still apply.
+        while (p.next < p.song->events.size() &&
+               Frame(p.song->events[p.next].seconds) < p.position) {
+            const MidiEvent& e = p.song->events[p.next++];
+            if ((e.status & 0xE0) != 0x80) Send(*p.song, e);
+        }
+        playing_ = std::move(p);
+        return std::make_shared<SegmentState>(lastId_);
+    }
+
+    void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t,
+              int32_t) override {
+        RequireInit();
+        std::lock_guard guard(device_->Lock());
+        if (!Matches(segment, state)) return;
+        playing_.reset();
+        Silence();
+    }
+
+    bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) override {
+        RequireInit();
+        std::lock_guard guard(device_->Lock());
+        return Matches(segment, state) && !playing_->done;
+    }
+
+    // Audio thread, lock held.
+    void MixInto(float* out, int frames) override {
+        if (!synth_) return;
+        int done = 0;
+        if (playing_ && playing_->delayFrames > 0) {
+            const auto wait = static_cast<int>(std::min<int64_t>(playing_->delayFrames, frames));
+            playing_->delayFrames -= wait;
+            done = wait;
+        }
+        while (done < frames) {
+            int chunk = frames - done;
+            if (playing_ && !playing_->done) {
+                Playing& p = *playing_;
+                const auto& events = p.song->events;
+                while (p.next < events.size() && Frame(events[p.next].seconds) <= p.position) {
+                    Send(*p.song, events[p.next++]);
+                }
+                if (p.next >= events.size() && p.position >= p.endFrame) {
+                    // The piece has reached its last tick; notes still held are let go.
+                    p.done = true;
+                    fluid_synth_all_notes_off(synth_, -1);
+                    continue;
+                }
+                int64_t until = p.endFrame;
+                if (p.next < events.size()) until = std::min(until, Frame(events[p.next].seconds));
+                chunk = static_cast<int>(std::clamp<int64_t>(until - p.position, 1, chunk));
+                p.position += chunk;
+            } else if (!playing_ || fluid_synth_get_active_voice_count(synth_) == 0) {
+                return;  // nothing sounds: leave the rest silent
+            }
+            Render(out + done * AudioDevice::kChannels, chunk);
+            done += chunk;
+        }
+    }
+
+  private:
+    struct Playing {
+        std::shared_ptr<const MidiSong> song;
+        const Segment* segment = nullptr;
+        uint64_t id = 0;
+        int64_t startTick = 0;
+        int32_t startMusicTime = 0;
+        int64_t delayFrames = 0;
+        int64_t position = 0;  // frames from the start of the piece
+        int64_t endFrame = 0;
+        size_t next = 0;
+        bool done = false;
+    };
+
+    void RequireInit() const {
+        if (!device_) Fail(DMUS_E_NOT_INIT, "The performance is not initialised");
+    }
+
+    void EnsureSynth() {
+        if (synth_) return;
+        settings_ = new_fluid_settings();
+        fluid_settings_setnum(settings_, "synth.sample-rate", device_->Rate());
+        fluid_settings_setnum(settings_, "synth.gain", kBaseGain * gain_);
+        fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        synth_ = new_fluid_synth(settings_);
+        if (!synth_ || fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
+            if (synth_) delete_fluid_synth(synth_);
+            synth_ = nullptr;
+            delete_fluid_settings(settings_);
+            settings_ = nullptr;
+            Fail(DMUS_E_DRIVER_FAILED, "The synthesiser could not load its SoundFont");
+        }
+        left_.resize(kBlock);
+        right_.resize(kBlock);
+    }
+
+    bool Matches(DirectMusicSegment* segment, DirectMusicSegmentState* state) const {
+        if (!playing_) return false;
+        if (segment && segment != playing_->segment) return false;
+        const auto* s = dynamic_cast<SegmentState*>(state);
+        return !state || (s && s->id == playing_->id);
+    }
+
+    void Silence() {
+        if (synth_) fluid_synth_all_sounds_off(synth_, -1);
+    }
+
+    int64_t Frame(double seconds) const {
+        return static_cast<int64_t>(seconds * device_->Rate() + 0.5);
+    }
+
+    void Send(const MidiSong& song, const MidiEvent& e) {
+        const int ch = e.status & 0x0F;
+        switch (e.status & 0xF0) {
+            case 0x80:
+                fluid_synth_noteoff(synth_, ch, e.data1);
+                break;
+            case 0x90:
+                fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+                break;
+            case 0xA0:
+                fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+                break;
+            case 0xB0:
+                fluid_synth_cc(synth_, ch, e.data1, e.data2);
+                break;
+            case 0xC0:
+                fluid_synth_program_change(synth_, ch, e.data1);
+                break;
+            case 0xD0:
+                fluid_synth_channel_pressure(synth_, ch, e.data1);
+                break;
+            case 0xE0:
+                fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7));
+                break;
+            case 0xF0:
+                fluid_synth_sysex(synth_,
+                                  reinterpret_cast<const char*>(song.sysex.data() + e.sysexOffset),
+                                  static_cast<int>(e.sysexLength), nullptr, nullptr, nullptr, 0);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Render(float* out, int frames) {
+        while (frames > 0) {
+            const int n = std::min(frames, kBlock);
+            fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
+            for (int i = 0; i < n; ++i) {
+                out[2 * i] += left_[static_cast<size_t>(i)];
+                out[2 * i + 1] += right_[static_cast<size_t>(i)];
+            }
+            out += n * AudioDevice::kChannels;
+            frames -= n;
+        }
+    }
+
+    static constexpr int kBlock = 1024;
+    std::shared_ptr<AudioDevice> device_;
+    int64_t startMs_ = 0;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    std::vector<float> left_, right_;
+    double gain_ = 1.0;
+    std::optional<Playing> playing_;
+    uint64_t lastId_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<DirectMusicLoader> MakeMusicLoader() {
+    return std::make_shared<Loader>();
+}
+std::shared_ptr<DirectMusicPerformance> MakeMusicPerformance() {
+    return std::make_shared<Performance>();
+}
+
+}  // namespace dx7::detail

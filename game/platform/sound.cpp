@@ -1,0 +1,130 @@
+// DirectSound: static buffers made from wave files, each on a mixer channel of its own.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "game/platform/audio_device.h"
+#include "game/platform/dx7.h"
+#include "game/platform/factories.h"
+#include "game/platform/file_path.h"
+#include "game/platform/wave_format.h"
+#include "runtime/textfile.h"
+
+namespace dx7::detail {
+namespace {
+
+constexpr size_t kMaxWaveBytes = 64u << 20;
+
+// The whole sound, converted once to the device's format, so playing it touches nothing
+// but the mixer's channel.
+class SoundBuffer : public DirectSoundBuffer {
+  public:
+    SoundBuffer(std::shared_ptr<AudioDevice> device, std::vector<uint8_t> pcm, const WaveData& wave)
+        : device_(std::move(device)),
+          pcm_(std::move(pcm)),
+          channel_(device_->AllocateChannel()),
+          sourceBlockAlign_(wave.blockAlign),
+          sourceRate_(wave.samplesPerSecond) {
+        whole_.allocated = 0;
+        whole_.abuf = pcm_.data();
+        whole_.alen = static_cast<Uint32>(pcm_.size());
+        whole_.volume = MIX_MAX_VOLUME;
+        fromPosition_ = whole_;
+    }
+    ~SoundBuffer() override { device_->FreeChannel(channel_); }
+
+    void Play(int32_t flags) override {
+        Mix_Chunk* chunk = fromPosition_.abuf == whole_.abuf ? &whole_ : &fromPosition_;
+        if (chunk->alen == 0) return;  // an empty sound has nothing to play
+        if (Mix_PlayChannel(channel_, chunk, (flags & DSBPLAY_LOOPING) ? -1 : 0) < 0) {
+            Fail(DSERR_BUFFERLOST, std::string("The mixer refused the sound: ") + Mix_GetError());
+        }
+    }
+    void Stop() override { Mix_HaltChannel(channel_); }
+    // The position is in bytes of the file's own format, as the wave file counts them.
+    void SetCurrentPosition(int32_t position) override {
+        if (position < 0) Fail(DSERR_INVALIDPARAM, "Negative play position");
+        const double frame = static_cast<double>(position / sourceBlockAlign_);
+        const auto deviceFrame = static_cast<size_t>(frame * device_->Rate() / sourceRate_);
+        const size_t offset = std::min(pcm_.size(), deviceFrame * kFrameBytes);
+        fromPosition_.abuf = pcm_.data() + offset;
+        fromPosition_.alen = static_cast<Uint32>(pcm_.size() - offset);
+    }
+    bool IsPlaying() override {
+        const Mix_Chunk* playing = Mix_GetChunk(channel_);
+        return Mix_Playing(channel_) && (playing == &whole_ || playing == &fromPosition_);
+    }
+
+  private:
+    static constexpr size_t kFrameBytes = sizeof(int16_t) * AudioDevice::kChannels;
+    std::shared_ptr<AudioDevice> device_;
+    std::vector<uint8_t> pcm_;
+    int channel_;
+    int sourceBlockAlign_, sourceRate_;
+    Mix_Chunk whole_{}, fromPosition_{};
+};
+
+class Sound : public DirectSound {
+  public:
+    Sound() : device_(AudioDevice::Acquire()) {}
+
+    void SetCooperativeLevel(QWidget*, int32_t flags) override {
+        constexpr int32_t kNormal = 1, kWritePrimary = 4;
+        if (flags < kNormal || flags > kWritePrimary) Fail(DSERR_INVALIDPARAM, "Unknown level");
+        // Every level shares the mixer with the music; none takes the device from others.
+    }
+
+    // The file's own format wins over the record; the record comes back describing it.
+    std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
+                                                                 DSBUFFERDESC&,
+                                                                 WAVEFORMATEX& format) override {
+        const std::string bytes = rt::ReadWholeFile(ResolveFile(file), kMaxWaveBytes);
+        const WaveData wave =
+            ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        std::vector<uint8_t> pcm = Convert(wave);
+        format.nFormatTag = 1;
+        format.nChannels = static_cast<int16_t>(wave.channels);
+        format.lSamplesPerSec = wave.samplesPerSecond;
+        format.nBitsPerSample = static_cast<int16_t>(wave.bitsPerSample);
+        format.nBlockAlign = static_cast<int16_t>(wave.blockAlign);
+        format.lAvgBytesPerSec = wave.samplesPerSecond * wave.blockAlign;
+        format.nSize = 0;
+        format.lExtra = 0;
+        return std::make_shared<SoundBuffer>(device_, std::move(pcm), wave);
+    }
+
+  private:
+    std::vector<uint8_t> Convert(const WaveData& wave) {
+        SDL_AudioCVT cvt;
+        const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
+                              AUDIO_S16SYS, AudioDevice::kChannels, device_->Rate()) < 0) {
+            Fail(DSERR_BADFORMAT,
+                 std::string("The device cannot take this wave: ") + SDL_GetError());
+        }
+        cvt.len = static_cast<int>(wave.sampleBytes);
+        std::vector<uint8_t> pcm(wave.sampleBytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
+        if (wave.sampleBytes > 0) std::memcpy(pcm.data(), wave.samples, wave.sampleBytes);
+        cvt.buf = pcm.data();
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
+        }
+        pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : wave.sampleBytes);
+        pcm.shrink_to_fit();
+        return pcm;
+    }
+
+    std::shared_ptr<AudioDevice> device_;
+};
+
+}  // namespace
+
+std::shared_ptr<DirectSound> MakeDirectSound() {
+    return std::make_shared<Sound>();
+}
+
+}  // namespace dx7::detail

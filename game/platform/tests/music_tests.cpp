@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "game/platform/dx7.h"
+#include "game/platform/midi_file.h"
+#include "game/platform/tests/midi_builder.h"
+#include "game/platform/tests/wave_builder.h"
+
+namespace {
+
+int32_t CodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+dx7::MidiSong Parse(const std::string& bytes) {
+    return dx7::ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(MidiFile, LengthInTicksOf768AndSecondsFromTheTempo) {
+    struct Case {
+        int division;
+        uint32_t tempo;
+        int notes;
+        uint32_t noteTicks;
+        int64_t ticks;
+        double seconds;
+    };
+    for (const Case& c : {Case{768, 500000, 192, 768, 147456, 96.0},  // 120 beats per minute
+                          Case{96, 500000, 192, 96, 147456, 96.0},    // rescaled to 768
+                          Case{480, 0, 4, 480, 3072, 2.0},            // no tempo: 120
+                          Case{768, 1000000, 2, 768, 1536, 2.0}}) {   // 60 beats per minute
+        const dx7::MidiSong song = Parse(MakeMidi(c.division, c.tempo, c.notes, c.noteTicks));
+        EXPECT_EQ(song.lengthTicks, c.ticks) << c.division << " " << c.tempo;
+        EXPECT_DOUBLE_EQ(song.lengthSeconds, c.seconds) << c.division << " " << c.tempo;
+        EXPECT_EQ(song.events.size(), 1u + 2u * c.notes);
+    }
+    const dx7::MidiSong slow = Parse(MakeMidi(768, 1000000, 1, 768));
+    EXPECT_DOUBLE_EQ(slow.TempoAt(0), 60.0);
+    EXPECT_DOUBLE_EQ(slow.SecondsAt(768), 1.0);
+    EXPECT_DOUBLE_EQ(Parse(MakeMidi(768, 0, 1, 768)).TempoAt(0), 120.0);
+}
+
+TEST(MidiFile, BrokenFilesKeepWhatWasReadOrAreRefused) {
+    std::string cut = MakeMidi(768, 500000, 10, 768, false);
+    cut.resize(cut.size() - 2);  // the last note-off breaks off
+    const dx7::MidiSong song = Parse(cut);
+    EXPECT_EQ(song.events.size(), 1u + 19u);
+
+    std::string rmid = "RIFF";
+    const std::string inner = MakeMidi(768, 500000, 1, 768);
+    Put32(rmid, static_cast<uint32_t>(inner.size() + 12));
+    rmid += "RMIDdata";
+    Put32(rmid, static_cast<uint32_t>(inner.size()));
+    EXPECT_EQ(Parse(rmid + inner).lengthTicks, 768);
+
+    std::string smpte = MakeMidi(768, 0, 1, 768);
+    smpte[12] = static_cast<char>(0xE7);
+    std::string badHeader = MakeMidi(768, 0, 1, 768);
+    badHeader[7] = 2;
+    std::string noDivision = MakeMidi(0, 0, 1, 768);
+    struct Case {
+        std::string bytes;
+        int32_t code;
+    };
+    for (const Case& c :
+         {Case{"", dx7::DMUS_E_UNSUPPORTED_STREAM},
+          Case{MakeWave(1, 22050, 8, 100), dx7::DMUS_E_UNSUPPORTED_STREAM},
+          Case{smpte, dx7::DMUS_E_UNSUPPORTED_STREAM}, Case{badHeader, dx7::DMUS_E_INVALIDFILE},
+          Case{noDivision, dx7::DMUS_E_INVALIDFILE}}) {
+        EXPECT_EQ(CodeOf([&] { Parse(c.bytes); }), c.code) << c.bytes.size();
+    }
+}
+
+class MusicTest : public ::testing::Test {
+  protected:
+    std::string File(const std::string& name, const std::string& bytes) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        WriteFile(path, bytes);
+        return path;
+    }
+    // A performance set up as the game sets up both of its own.
+    std::shared_ptr<dx7::DirectMusicPerformance> Performance() {
+        auto p = dx7::CreateDirectX7()->DirectMusicPerformanceCreate();
+        p->Init(nullptr, nullptr);
+        p->SetPort(-1, 80);
+        p->SetMasterAutoDownload(true);
+        return p;
+    }
+    static bool WaitUntil(const std::function<bool()>& done, int ms) {
+        for (int i = 0; i < ms / 5 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<dx7::DirectMusicLoader> loader =
+        dx7::CreateDirectX7()->DirectMusicLoaderCreate();
+};
+
+TEST_F(MusicTest, TheProbeMeasuresAPieceWithoutPlayingIt) {
+    auto probe = Performance();
+    auto piece = loader->LoadSegment(File("long.mid", MakeMidi(768, 500000, 192, 768)));
+    const int32_t t = probe->GetMusicTime();
+    probe->PlaySegment(*piece, 0, t + 2000);
+    const double tempo = probe->GetTempo(t + 2000);
+    const double seconds = piece->GetLength() / 768.0 * 60.0 / tempo;
+    probe->Stop(piece.get(), nullptr, 0, 0);
+    piece->SetStandardMidiFile();
+    EXPECT_EQ(piece->GetLength(), 147456);
+    EXPECT_DOUBLE_EQ(tempo, 120.0);
+    EXPECT_DOUBLE_EQ(seconds, 96.0);
+    EXPECT_FALSE(probe->IsPlaying(piece.get(), nullptr));
+    EXPECT_DOUBLE_EQ(probe->GetTempo(t + 2000), 120.0);
+}
+
+TEST_F(MusicTest, AScheduledPieceWaitsAndHasItsOwnTempoFromItsStart) {
+    auto probe = Performance();
+    auto slow = loader->LoadSegment(File("slow.mid", MakeMidi(768, 1000000, 4, 768)));
+    const int32_t t = probe->GetMusicTime();
+    auto state = probe->PlaySegment(*slow, 0, t + 20000);    // some thirteen seconds ahead
+    EXPECT_TRUE(probe->IsPlaying(slow.get(), state.get()));  // cued counts as playing
+    EXPECT_DOUBLE_EQ(probe->GetTempo(t + 20000), 60.0);
+    EXPECT_DOUBLE_EQ(probe->GetTempo(t), 120.0);  // before it starts
+    EXPECT_DOUBLE_EQ(slow->GetLength() / 768.0 * 60.0 / probe->GetTempo(t + 20000), 4.0);
+    probe->Stop(nullptr, nullptr, 0, 0);
+    EXPECT_FALSE(probe->IsPlaying(slow.get(), nullptr));
+}
+
+TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
+    const std::string out = dir.filePath("out.raw").toStdString();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    {
+        auto music = Performance();
+        music->SetMasterVolume(150);
+        // Two eighth notes at 120 beats per minute: half a second.
+        loader->SetSearchDirectory(dir.path().toStdString() + "/");
+        File("short.mid", MakeMidi(768, 500000, 2, 384));
+        auto piece = loader->LoadSegment("short.mid");
+        piece->SetStartPoint(0);
+        auto state = music->PlaySegment(*piece, 0, 0);
+        EXPECT_TRUE(music->IsPlaying(piece.get(), state.get()));
+        EXPECT_TRUE(WaitUntil([&] { return !music->IsPlaying(piece.get(), state.get()); }, 3000));
+        auto again = music->PlaySegment(*piece, 0, 0);
+        EXPECT_TRUE(music->IsPlaying(piece.get(), again.get()));
+        EXPECT_FALSE(music->IsPlaying(piece.get(), state.get()));  // that play is over
+        music->Stop(piece.get(), again.get(), 0, 0);
+        EXPECT_FALSE(music->IsPlaying(piece.get(), again.get()));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream raw(out, std::ios::binary);
+    int16_t s;
+    int loud = 0;
+    while (raw.read(reinterpret_cast<char*>(&s), 2))
+        loud += std::abs(s) > 1000;
+    EXPECT_GT(loud, 1000) << "the piano was not heard";
+}
+
+TEST_F(MusicTest, FailuresGiveTheirCodes) {
+    EXPECT_EQ(CodeOf([&] { loader->LoadSegment(dir.filePath("none.mid").toStdString()); }),
+              dx7::DMUS_E_FAILEDOPEN);
+    EXPECT_EQ(CodeOf([&] { loader->LoadSegment(File("x.mid", "RIFF....WAVEfmt ")); }),
+              dx7::DMUS_E_UNSUPPORTED_STREAM);
+    auto fresh = dx7::CreateDirectX7()->DirectMusicPerformanceCreate();
+    EXPECT_EQ(CodeOf([&] { fresh->GetMusicTime(); }), dx7::DMUS_E_NOT_INIT);
+    auto p = Performance();
+    EXPECT_EQ(CodeOf([&] { p->SetPort(3, 80); }), dx7::DMUS_E_CANNOT_OPEN_PORT);
+    auto piece = loader->LoadSegment(File("y.mid", MakeMidi(768, 0, 1, 768)));
+    EXPECT_EQ(CodeOf([&] { piece->SetStartPoint(5000); }), dx7::DMUS_E_FAIL);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "game/platform/dx7.h"
+#include "game/platform/tests/wave_builder.h"
+#include "game/platform/wave_format.h"
+
+namespace {
+
+int32_t CodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+dx7::WaveData Parse(const std::string& bytes) {
+    return dx7::ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(WaveFormat, ReadsPcmOf8And16BitsMonoAndStereo) {
+    struct Case {
+        int channels, rate, bits;
+    };
+    for (const Case& c :
+         {Case{1, 22050, 8}, Case{2, 44100, 16}, Case{1, 11025, 16}, Case{2, 8000, 8}}) {
+        const dx7::WaveData w = Parse(MakeWave(c.channels, c.rate, c.bits, 100));
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.samplesPerSecond, c.rate);
+        EXPECT_EQ(w.bitsPerSample, c.bits);
+        EXPECT_EQ(w.sampleBytes, 100u * c.channels * c.bits / 8);
+    }
+    // A file cut short keeps its whole frames.
+    std::string cut = MakeWave(2, 22050, 16, 100);
+    cut.resize(cut.size() - 7);
+    EXPECT_EQ(Parse(cut).sampleBytes, 98u * 4);
+}
+
+TEST(WaveFormat, RefusesWhatIsNotPcmWave) {
+    std::string noData = MakeWave(1, 22050, 8, 10);
+    noData.resize(36);
+    std::string oddBlock = MakeWave(1, 22050, 16, 10);
+    oddBlock[32] = 3;
+    for (const std::string& bytes :
+         {std::string(), std::string("RIFF\x10\0\0\0WAVX", 12), std::string("MThd this is music"),
+          MakeWave(1, 22050, 24, 10), MakeWave(1, 22050, 16, 10, 440, 3), MakeWave(3, 22050, 8, 10),
+          noData, oddBlock}) {
+        EXPECT_EQ(CodeOf([&] { Parse(bytes); }), dx7::DSERR_BADFORMAT) << bytes.size();
+    }
+}
+
+class SoundTest : public ::testing::Test {
+  protected:
+    std::string File(const std::string& name, const std::string& bytes) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        WriteFile(path, bytes);
+        return path;
+    }
+    std::shared_ptr<dx7::DirectSoundBuffer> Load(dx7::DirectSound& ds, const std::string& path) {
+        dx7::DSBUFFERDESC desc;
+        desc.lFlags = dx7::DSBCAPS_STATIC | dx7::DSBCAPS_CTRLFREQUENCY | dx7::DSBCAPS_CTRLPAN |
+                      dx7::DSBCAPS_CTRLVOLUME;
+        dx7::WAVEFORMATEX format;
+        return ds.CreateSoundBufferFromFile(path, desc, format);
+    }
+    static bool WaitUntil(const std::function<bool()>& done, int ms) {
+        for (int i = 0; i < ms / 5 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SoundTest, AWavePlaysStopsAndReplaysOnItsOwnChannel) {
+    auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+    ds->SetCooperativeLevel(nullptr, dx7::DSSCL_PRIORITY);
+    auto tone = Load(*ds, File("tone.wav", MakeWave(1, 22050, 8, 22050 / 10)));  // 0.1 s
+    auto other = Load(*ds, File("other.wav", MakeWave(2, 44100, 16, 44100)));
+
+    tone->Play(0);
+    other->Play(0);
+    EXPECT_TRUE(tone->IsPlaying());
+    EXPECT_TRUE(other->IsPlaying());
+    tone->Stop();
+    tone->SetCurrentPosition(0);
+    EXPECT_FALSE(tone->IsPlaying());
+    EXPECT_TRUE(other->IsPlaying());  // a channel of its own
+    tone->Play(0);
+    tone->Play(0);  // a replay cuts the earlier play off
+    EXPECT_TRUE(tone->IsPlaying());
+    EXPECT_TRUE(WaitUntil([&] { return !tone->IsPlaying(); }, 2000));  // played once
+
+    tone->Play(dx7::DSBPLAY_LOOPING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(tone->IsPlaying());
+    tone->Stop();
+    EXPECT_FALSE(tone->IsPlaying());
+}
+
+TEST_F(SoundTest, MissingAndWrongFilesGiveTheirCodes) {
+    auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+    EXPECT_EQ(CodeOf([&] { Load(*ds, File("x", "")); }), dx7::DSERR_BADFORMAT);
+    EXPECT_EQ(CodeOf([&] { Load(*ds, File("pic.wav", "BM not a wave")); }), dx7::DSERR_BADFORMAT);
+    EXPECT_EQ(CodeOf([&] { Load(*ds, dir.filePath("none.wav").toStdString()); }),
+              rt::kFileNotFound);
+    EXPECT_EQ(CodeOf([&] { ds->SetCooperativeLevel(nullptr, 9); }), dx7::DSERR_INVALIDPARAM);
+}
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST_F(SoundTest, TheDiskDriverHearsTheSound) {
+    const std::string out = dir.filePath("out.raw").toStdString();
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", out);
+        auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+        auto tone = Load(*ds, File("tone.wav", MakeWave(1, 11025, 16, 11025 / 5)));
+        tone->Play(0);
+        EXPECT_TRUE(WaitUntil([&] { return !tone->IsPlaying(); }, 3000));
+    }
+    std::ifstream raw(out, std::ios::binary);
+    std::vector<int16_t> samples;
+    int16_t s;
+    while (raw.read(reinterpret_cast<char*>(&s), 2))
+        samples.push_back(s);
+    int loud = 0;
+    for (int16_t v : samples)
+        loud += std::abs(v) > 8000;
+    EXPECT_GT(loud, 2 * 44100 / 10);  // most of 0.2 s of stereo at half scale
+}
+
+TEST_F(SoundTest, NoDeviceMeansNoDriver) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    EXPECT_EQ(CodeOf([] { dx7::CreateDirectX7()->DirectSoundCreate(""); }), dx7::DSERR_NODRIVER);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "game/run/frmGame.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "game/run/fatal_error.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_input.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+
+frmGame::frmGame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setWindowTitle("Zephyrvale 1");
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmGame::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    ModInput::GameFormKeyDown();
+}
+
+// A click is a press and a release of the same button over the window.
+void frmGame::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    event->accept();
+}
+
+void frmGame::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (!pressed_) return;
+    pressed_ = false;
+    if (!rect().contains(event->position().toPoint())) return;
+    // The title click loads a level; an error no handler took ends the program.
+    try {
+        ModMain::GameFormClick();
+    } catch (...) {
+        ModMain::EndProgram(ModMain::CurrentRuntimeError());
+    }
+}
+
+// Closing from the window manager never leaves a dead window behind: the run ends through
+// its normal shut-down, which unloads the window.
+void frmGame::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    closeRequested_ = true;
+    GameState::IntroRunning = rt::kFalse;
+    GameState::GameRunning = rt::kFalse;
+}

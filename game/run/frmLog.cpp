@@ -1,0 +1,69 @@
+#include "game/run/frmLog.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "game/run/game_state.h"
+#include "runtime/convert.h"
+
+frmLog::frmLog(QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      txtLog(new QPlainTextEdit(this)) {
+    setWindowTitle("Zephyrvale Run Time Log");
+    setFixedSize(560, 281);
+    move(3, 22);
+
+    txtLog->setGeometry(0, 0, 561, 281);
+    txtLog->setReadOnly(true);
+    txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The whole record is kept; the box never drops old lines.
+    txtLog->setMaximumBlockCount(0);
+    txtLog->setUndoRedoEnabled(false);
+    QFont font("Fixedsys");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);  // 9 points at 96 dots per inch
+    txtLog->setFont(font);
+    QPalette palette = txtLog->palette();
+    palette.setColor(QPalette::Base, QColor(192, 192, 192));
+    palette.setColor(QPalette::Text, Qt::black);
+    txtLog->setPalette(palette);
+}
+
+void frmLog::Append(const std::string& text) {
+    text_ += text;
+    QTextCursor cursor(txtLog->document());
+    cursor.movePosition(QTextCursor::End);
+    // Line ends become the box's line breaks; a lone CR or LF breaks a line as well.
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t at = text.find_first_of("\r\n", from);
+        const size_t end = at == std::string::npos ? text.size() : at;
+        if (end > from) cursor.insertText(QString::fromUtf8(text.data() + from, end - from));
+        if (at == std::string::npos) break;
+        cursor.insertBlock();
+        from = at + 1;
+        if (text[at] == '\r' && from < text.size() && text[from] == '\n') ++from;
+    }
+    txtLog->setTextCursor(cursor);
+}
+
+void frmLog::Clear() {
+    text_.clear();
+    txtLog->clear();
+}
+
+void frmLog::closeEvent(QCloseEvent* event) {
+    if (GameState::LogCloseAllowed != rt::kTrue) {
+        event->ignore();
+        return;
+    }
+    discarded_ = true;
+    event->accept();
+}

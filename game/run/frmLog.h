@@ -1,0 +1,31 @@
+#pragma once
+// The run-time log window: a read-only text box that fills it. Its text is the log.
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <string>
+
+class frmLog : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmLog(QWidget* parent = nullptr);
+
+    // Appends text as it stands; "\r\n" in it ends a line. The caret goes to the end.
+    void Append(const std::string& text);
+    void Clear();
+    // The whole text, with CR LF line ends, exactly as appended.
+    const std::string& Text() const { return text_; }
+    // True once the user has closed the window: its text is gone and the log starts a new one.
+    bool Discarded() const { return discarded_; }
+
+    QPlainTextEdit* txtLog;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // The text as appended: the box shows the same lines, so reading the log back never
+    // walks the box's document.
+    std::string text_;
+    bool discarded_ = false;
+};

@@ -1,0 +1,157 @@
+#include "game/run/frmStartup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+
+#include "game/run/fatal_error.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+#include "runtime/paths.h"
+
+namespace {
+frmStartup* g_instance = nullptr;
+
+// Runs one step of the quit sequence; a failing step does not stop the next.
+template <typename Step>
+void Ignoring(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+}  // namespace
+
+frmStartup::frmStartup(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle("Zephyrvale Launcher");
+    setFixedSize(467, 245);
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);  // 8 points at 96 dots per inch
+    setFont(font);
+
+    Picture1 = new QLabel(this);
+    Picture1->setGeometry(0, 0, 244, 244);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A missing or unreadable picture leaves the box empty.
+    QPixmap picture;
+    if (picture.load(
+            QString::fromStdString(rt::InProgramFolder("\\graphics\\options.jpg").string())))
+        Picture1->setPixmap(picture);
+
+    Frame1 = new QGroupBox("Options", this);
+    Frame1->setGeometry(248, 0, 217, 141);
+    lblmisc[0] = new QLabel("Player Name:", Frame1);
+    lblmisc[0]->move(12, 16);
+    txtName = new QLineEdit("I Have No Name", Frame1);
+    txtName->setGeometry(12, 32, 161, 15);
+    txtName->setFrame(false);
+    txtName->setMaxLength(14);
+    lblmisc[1] = new QLabel("Password:", Frame1);
+    lblmisc[1]->move(12, 52);
+    txtPassword = new QLineEdit(Frame1);
+    txtPassword->setGeometry(12, 68, 93, 15);
+    txtPassword->setFrame(false);
+    txtPassword->setMaxLength(8);
+    Check1 = new QCheckBox("Sound", Frame1);
+    Check1->setGeometry(12, 88, 65, 13);
+    Check1->setChecked(true);
+    Check2 = new QCheckBox("Music", Frame1);
+    Check2->setGeometry(12, 108, 129, 17);
+    Check2->setChecked(true);
+
+    Command1 = new QPushButton("Run Zephyrvale", this);
+    Command1->setGeometry(248, 180, 217, 21);
+    Command2 = new QPushButton("View Log", this);
+    Command2->setGeometry(248, 200, 217, 21);
+    Command3 = new QPushButton("Quit Zephyrvale", this);
+    Command3->setGeometry(248, 220, 217, 21);
+
+    connect(txtPassword, &QLineEdit::textChanged, this, [this] { txtPassword_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    g_instance = this;
+}
+
+frmStartup::~frmStartup() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+frmStartup* frmStartup::Instance() {
+    return g_instance;
+}
+
+void frmStartup::EnableAfterRun() {
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+    Frame1->setEnabled(true);
+}
+
+void frmStartup::closeEvent(QCloseEvent* event) {
+    if (quitting_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmStartup::txtPassword_Change() {
+    const QString upper = txtPassword->text().toUpper();
+    if (upper != txtPassword->text()) {
+        // setText sends the change again; the second pass finds the text upper-cased.
+        txtPassword->setText(upper);
+        return;
+    }
+    txtPassword->setCursorPosition(static_cast<int>(upper.size()));
+}
+
+void frmStartup::Command1_Click() {
+    Frame1->setEnabled(false);
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    try {
+        ModMain::StartNewGame();
+    } catch (...) {
+        ModMain::EndProgram(ModMain::CurrentRuntimeError());
+    }
+}
+
+void frmStartup::Command2_Click() {
+    GameState::LogCloseAllowed = rt::kTrue;
+    ModLog::ShowLogWindow();
+}
+
+void frmStartup::Command3_Click() {
+    if (QMessageBox::question(this, "Quit", "Are you sure that you want to quit?",
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    Ignoring([] { ModLog::UnloadLogWindow(); });
+    Ignoring([] { ModMain::UnloadGameWindow(); });
+    Ignoring([this] {
+        quitting_ = true;
+        close();
+    });
+    QCoreApplication::quit();
+}
+
+int CheckValue(const QCheckBox& box) {
+    switch (box.checkState()) {
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The launcher: the player's name, a level password, the sound and music switches, and the
+// buttons that run a game, show the log and quit.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+class frmStartup : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmStartup(QWidget* parent = nullptr);
+    ~frmStartup() override;
+
+    // The one launcher of the program while it is loaded, or nullptr.
+    static frmStartup* Instance();
+
+    // Gives the launcher back after a game run: the three buttons, then the options frame.
+    void EnableAfterRun();
+
+    QLabel* Picture1;
+    QGroupBox* Frame1;
+    std::array<QLabel*, 2> lblmisc;
+    QLineEdit* txtName;
+    QLineEdit* txtPassword;
+    QCheckBox* Check1;
+    QCheckBox* Check2;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+
+  protected:
+    // The launcher has no control box: the frame never closes it, "Quit Zephyrvale" does.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void txtPassword_Change();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+    bool quitting_ = false;
+};
+
+// A check box's value: 1 checked, 0 unchecked, 2 greyed.
+int CheckValue(const QCheckBox& box);

@@ -1,0 +1,23 @@
+// A click on the game window.
+#include "game/graphics/mod_gfx.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+
+namespace ModMain {
+
+void GameFormClick() {
+    using namespace GameState;
+    if (LevelInPlay != rt::kTrue) {
+        // The title screen: the first level begins.
+        LevelInPlay = rt::kTrue;
+        LevelNumber = LevelForPassword();
+        EndLevel();
+        ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);
+    } else if (GameOutcome != 0) {
+        // An end screen: the run ends as after Escape.
+        GameRunning = rt::kFalse;
+    }
+}
+
+}  // namespace ModMain

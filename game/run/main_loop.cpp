@@ -1,0 +1,133 @@
+// The main loop of a game run: periodic jobs on the tick counter, drawing, window events.
+#include "game/audio/mod_music.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/run/fatal_error.h"
+#include "game/run/game_state.h"
+#include "game/run/loop_timing.h"
+#include "game/run/mod_input.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/run_windows.h"
+#include "runtime/clock.h"
+#include "runtime/convert.h"
+#include "runtime/format.h"
+
+namespace ModMain {
+namespace {
+
+using GameState::LoopTimers;
+
+void Head(const std::string& text) {
+    ModLog::AddToLog(text, true, false);
+}
+void Line(const std::string& text) {
+    ModLog::AddToLog(text, true, true);
+}
+
+int32_t Tick() {
+    return GameState::GetDX7().TickCount();
+}
+
+// Runs the job when it is due: its stamp takes the current tick first, then the job runs.
+// A job that fell behind runs once; missed periods are not made up.
+template <typename Job>
+void IfDue(int32_t& stamp, int32_t period, Job job) {
+    const int32_t tick = Tick();
+    if (!IsDue(tick, stamp, period)) return;
+    stamp = tick;
+    job();
+}
+
+void ExpireRequests() {
+    using namespace GameState;
+    if (IsDue(Tick(), TimerShownAt, 4000)) ShowTimer = rt::kFalse;
+    if (IsDue(Tick(), InfoShownAt, 4000)) ShowInfo = rt::kFalse;
+    if (IsDue(Tick(), FpsShownAt, 10000)) ShowFps = rt::kFalse;
+}
+
+void Draw() {
+    switch (GameState::GameOutcome) {
+        case 0:
+            ModGFX::DrawGameFrame();
+            break;
+        case 3:
+            ModGFX::DrawCompletedScreen();
+            break;
+        case 2:
+            ModGFX::DrawOutOfTimeScreen();
+            break;
+        default:
+            break;
+    }
+}
+
+bool AmbientDecays() {
+    using namespace GameState;
+    return UseLighting == rt::kTrue && UseAmbientLighting == rt::kTrue &&
+           DecreaseAmbient == rt::kTrue;
+}
+
+void Iteration() {
+    using namespace GameState;
+    if (LevelInPlay == rt::kTrue) {
+        IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs, [] { AnimateTiles(); });
+        IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
+            ModInput::ReadGameKeys();
+            MoveByArrows();
+            ApplyConveyor();
+        });
+        IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
+        if (AmbientDecays())
+            IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
+        ExpireRequests();
+        Draw();
+    } else {
+        IfDue(LoopTimers.LastTitleTick, 100, [] { ModGFX::DrawTitleFrame(); });
+    }
+    IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
+    DoEvents();
+}
+
+void LogErrorBlock(const rt::RuntimeError& error) {
+    Line("Error: Occured In the main game loop");
+    Line(ModLog::RunTimeErrorLine(error));
+    Line("DirectDraw: " + ModLog::DDrawError(error.Number()));
+    Line("DirectInput: " + ModLog::DInputError(error.Number()));
+    Line("DirectSound: " + ModLog::DSoundError(error.Number()));
+    Line("DirectMusic: " + ModLog::DMusicError(error.Number()));
+}
+
+}  // namespace
+
+void RunMainLoop() {
+    using namespace GameState;
+    Head("Main Game Loop");
+    try {
+        FpsHigh = 0;
+        Head("Process: Game Loop Running");
+        LoopTimers.LoopStartSeconds = static_cast<int32_t>(rt::RoundHalfEven(rt::Timer()));
+        LoopTimers.InputIntervalMs = static_cast<int32_t>(rt::RoundHalfEven(1000.0 / 15));
+        LoopTimers.AnimationIntervalMs = LoopTimers.InputIntervalMs;
+        ModGFX::SetAmbientGamma(0, 0, 0);
+        // A game window closed during the start-up ends the run before its first iteration.
+        if (GameWindowCloseRequested()) GameRunning = rt::kFalse;
+
+        while (GameRunning == rt::kTrue)
+            Iteration();
+
+        Line("Info: Game Loop Finished");
+        // Measured across midnight, the timer's restart at 0 is made good.
+        const double lasted = TimerDifference(LoopTimers.LoopStartSeconds, rt::Timer());
+        Line("Info: Game Loop Lasted " + rt::Format(lasted, "#.00") + " Seconds");
+    } catch (...) {
+        const rt::RuntimeError error = CurrentRuntimeError();
+        try {
+            LogErrorBlock(error);
+        } catch (...) {
+            // The log itself failed; the run still shuts down.
+        }
+    }
+    ShutDownGame();
+}
+
+}  // namespace ModMain

@@ -1,0 +1,64 @@
+// The run-time log: its window, the append operation and the log file.
+#include <memory>
+
+#include "game/run/frmLog.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/run_windows.h"
+#include "game/run/window_holder.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+
+namespace ModLog {
+namespace {
+ModMain::WindowHolder<frmLog> g_window;
+
+// The window as it is now, without loading one.
+frmLog* Current() {
+    return g_window && !g_window->Discarded() ? g_window.get() : nullptr;
+}
+}  // namespace
+
+frmLog& LogWindow() {
+    if (!Current()) {
+        ModMain::UnloadWindowsWithTheApplication();
+        g_window.Load();
+    }
+    return *g_window.get();
+}
+
+void AddToLog(const std::string& text, bool endLine, bool indent) {
+    std::string line;
+    line.reserve(text.size() + 6);
+    if (indent) line += "    ";
+    line += text;
+    if (endLine) line += "\r\n";
+    LogWindow().Append(line);
+    ModMain::DoEvents();
+}
+
+void SaveLogFile() {
+    rt::WriteWholeFile(rt::InProgramFolder("LogFile.txt"), LogText() + "\r\n");
+}
+
+std::string LogText() {
+    return Current() ? Current()->Text() : std::string();
+}
+
+void ShowLogWindow() {
+    LogWindow().show();
+}
+
+void HideLogWindow() {
+    if (Current()) Current()->hide();
+}
+
+void ClearLog() {
+    if (Current()) Current()->Clear();
+}
+
+void UnloadLogWindow() {
+    g_window.reset();
+}
+
+}  // namespace ModLog

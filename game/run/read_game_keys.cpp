@@ -1,0 +1,62 @@
+// The keys read on every input tick.
+#include "game/platform/dx7.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_input.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+
+namespace ModInput {
+namespace {
+// Each step stands alone: a failing one is skipped and the next runs.
+template <typename Action>
+void Step(Action step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+bool Down(int code) {
+    return GameState::KeyState.key[static_cast<size_t>(code)] != 0;
+}
+int32_t Tick() {
+    return GameState::GetDX7().TickCount();
+}
+}  // namespace
+
+void ReadGameKeys() {
+    using namespace GameState;
+    Step([] {
+        if (!Keyboard) throw rt::RuntimeError(rt::kObjectNotSet);
+        // Read into a copy, so a failed read keeps the last good snapshot.
+        dx7::DIKEYBOARDSTATE state;
+        Keyboard->GetDeviceStateKeyboard(state);
+        KeyState = state;
+    });
+    Step([] {
+        if (Down(dx7::DIK_TAB)) {
+            ShowInfo = rt::kTrue;
+            InfoShownAt = Tick();
+        }
+    });
+    Step([] {
+        if (Down(dx7::DIK_RETURN)) {
+            ShowTimer = rt::kTrue;
+            TimerShownAt = Tick();
+        }
+    });
+    Step([] {
+        if (Down(dx7::DIK_ESCAPE)) GameRunning = rt::kFalse;
+    });
+    Step([] {
+        if (Down(dx7::DIK_SPACE)) ModMain::SpaceActions();
+    });
+    Step([] {
+        if (Down(dx7::DIK_F)) {
+            ShowFps = rt::kTrue;
+            FpsShownAt = Tick();
+        }
+    });
+}
+
+}  // namespace ModInput

@@ -1,0 +1,64 @@
+// What the game run reads from its windows, and the game window's life.
+#include <QCoreApplication>
+#include <memory>
+
+#include "game/run/frmGame.h"
+#include "game/run/frmStartup.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/run_windows.h"
+#include "game/run/window_holder.h"
+
+namespace ModMain {
+namespace {
+WindowHolder<frmGame> g_gameWindow;
+}
+
+void DoEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+int SoundCheckValue() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? CheckValue(*launcher->Check1) : 0;
+}
+
+int MusicCheckValue() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? CheckValue(*launcher->Check2) : 0;
+}
+
+std::string PasswordText() {
+    const frmStartup* launcher = frmStartup::Instance();
+    return launcher ? launcher->txtPassword->text().toStdString() : std::string();
+}
+
+QWidget* GameWindow() {
+    if (!g_gameWindow) {
+        UnloadWindowsWithTheApplication();
+        g_gameWindow.Load();
+    }
+    return g_gameWindow.get();
+}
+
+void UnloadGameWindow() {
+    g_gameWindow.reset();
+}
+
+bool GameWindowCloseRequested() {
+    return g_gameWindow && g_gameWindow->CloseRequested();
+}
+
+void UnloadWindowsWithTheApplication() {
+    // The application's destructor runs its clean-up routines first, while widgets can still
+    // be destroyed; a window left for the program's own exit would outlive the application.
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance()) return;
+    registered = true;
+    qAddPostRoutine([] {
+        ModLog::UnloadLogWindow();
+        UnloadGameWindow();
+    });
+}
+
+}  // namespace ModMain

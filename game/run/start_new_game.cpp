@@ -1,0 +1,87 @@
+// The start-up sequence of a game run.
+#include <QDateTime>
+#include <QLocale>
+
+#include "game/audio/mod_music.h"
+#include "game/audio/mod_sound.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/platform/dx7.h"
+#include "game/run/frmStartup.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_input.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+#include "runtime/format.h"
+
+namespace ModMain {
+namespace {
+
+void Head(const std::string& text) {
+    ModLog::AddToLog(text, true, false);
+}
+void Line(const std::string& text) {
+    ModLog::AddToLog(text, true, true);
+}
+
+// The time in the system's time format with seconds (without a zone name), and the date in
+// its short date format.
+std::string TimeNow() {
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove('t');
+    return locale.toString(QTime::currentTime(), format.trimmed()).toStdString();
+}
+std::string DateNow() {
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+
+}  // namespace
+
+std::string VersionText() {
+    return rt::Str(ZV_VERSION_MAJOR) + ".0" + rt::Str(ZV_VERSION_MINOR) + ".00" +
+           rt::Str(ZV_VERSION_REVISION);
+}
+
+// No handler of its own: a failure of InitKeyboard or DrawLoadingScreen (the steps that do
+// not handle their own) reaches the launcher's button, which ends the program.
+void StartNewGame() {
+    using namespace GameState;
+    ModLog::ShowLogWindow();
+    ModLog::ClearLog();
+
+    const frmStartup* launcher = frmStartup::Instance();
+    const std::string name = launcher ? launcher->txtName->text().toStdString() : "";
+    Head("New Game Started at " + TimeNow() + "  on  " + DateNow());
+    Line("Program Details...");
+    Line(" Zephyrvale " + VersionText());
+    Line(std::string(" Copyright: ") + ZV_COPYRIGHT);
+    Line("Player Details...");
+    Line(" Player Name: " + name);
+    Line(" Password: " + PasswordText());
+    Line(" Sound: " + rt::Str(SoundCheckValue()));
+    Line(" Music: " + rt::Str(MusicCheckValue()));
+
+    Points = 0;
+    ModInput::InitKeyboard();
+    if (SoundCheckValue() == 1) ModSound::InitSound();
+    if (MusicCheckValue() == 1) {
+        ModMusic::InitMusic();
+        ModMusic::LoadMusic("music\\title.mid");
+        ModMusic::SetMusicVolume(75);
+    }
+    ModGFX::InitDirectDraw();
+    dx7::ShowCursor(false);
+    ModGFX::DrawLoadingScreen();
+    ModGFX::CreateSurfaces();
+    ModGFX::GetDisplayCaps();
+    ModGFX::SetupGamma();
+    ModGFX::PlayIntro();
+
+    GameRunning = rt::kTrue;
+    LevelInPlay = rt::kFalse;
+    GameOutcome = 0;
+    RunMainLoop();
+}
+
+}  // namespace ModMain

@@ -1,0 +1,352 @@
+// Whole game runs from the launcher, checked through the log they write.
+#include <QApplication>
+#include <QTest>
+
+#include "game/dxerrors/clsDX7Err.h"
+#include "game/platform/dx7.h"
+#include "game/run/frmLog.h"
+#include "game/run/frmStartup.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/tests/game_run_fixture.h"
+#include "levelfile/level.h"
+#include "runtime/convert.h"
+#include "runtime/paths.h"
+
+namespace zvtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+const std::vector<std::string> kKeyboardSetUp = {
+    "Initializing DirectInput",
+    "    Result: DirectInput Created",
+    "    Result: Keyboard Device Created",
+    "    Result: Keyboard Data Format Set",
+    "    Result: Exclusive access acquired",
+    "    Result: DirectInput Aquired",
+};
+const std::vector<std::string> kLoopStart = {"Main Game Loop", "Process: Game Loop Running"};
+const std::vector<std::string> kLoopEnd = {
+    "    Info: Game Loop Finished",
+    "    Info: Game Loop Lasted <n> Seconds",
+    "Closing program down",
+};
+const std::vector<std::string> kKeyboardShutDown = {
+    "DirectInput Shutdown",
+    "    Process: Unhooking DirectInput",
+    "    Result: DirectInput unhooked",
+    "    Process: Destroying DirectInput",
+    "    Result: DirectInput destroyed",
+};
+
+std::vector<std::string> Header(const std::string& name, const std::string& password, int sound,
+                                int music) {
+    return {
+        "New Game Started at <time>  on  <date>",
+        "    Program Details...",
+        "     Zephyrvale " + ModMain::VersionText(),
+        std::string("     Copyright: ") + ZV_COPYRIGHT,
+        "    Player Details...",
+        "     Player Name: " + name,
+        "     Password: " + password,
+        "     Sound: " + std::to_string(sound),
+        "     Music: " + std::to_string(music),
+    };
+}
+
+std::vector<std::string> Head(const std::vector<std::string>& lines, size_t n) {
+    return {lines.begin(), lines.begin() + static_cast<long>(std::min(n, lines.size()))};
+}
+
+// A level to play: five minutes on the clock, the player on a start gate at (1, 1).
+levelfile::Level PlayableLevel(int16_t minutes = 5, int16_t seconds = 0) {
+    levelfile::Level level;
+    level.levelName = "Test Level";
+    level.levelCreator = "Harness";
+    level.graphicsSet = kGraphicsSet;
+    level.timeLimitMinutes = minutes;
+    level.timeLimitSeconds = seconds;
+    level.floor[levelfile::CellIndex(1, 1)] = 38;  // a start gate
+    return level;
+}
+
+class GameRun : public GameRunTest {
+  protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        WriteLevel(1, PlayableLevel());
+    }
+};
+
+TEST_F(GameRun, WithSoundAndMusicOffSetsUpNeitherAndEndsOnEscape) {
+    SetOptions({.sound = false, .music = false, .name = "Ada", .password = "gate"});
+    SkipIntro().ClickTitle().Wait(200).PressEscape();
+    Run();
+
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(Head(log, 9), Header("Ada", "GATE", 0, 0));
+    EXPECT_THAT(log, ContainsBlock(kKeyboardSetUp));
+    EXPECT_THAT(log, ContainsBlock(kLoopStart));
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_THAT(log, ContainsBlock(kKeyboardShutDown));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("DirectSound"), std::string::npos) << line;
+        EXPECT_EQ(line.find("DirectMusic"), std::string::npos) << line;
+    }
+
+    // The file holds the log up to the line before the farewell, then an empty line.
+    std::vector<std::string> file = LogFile();
+    ASSERT_GE(file.size(), 2u);
+    EXPECT_EQ(file.back(), "");
+    EXPECT_EQ(file[file.size() - 2], "    Result: DirectInput destroyed");
+    std::vector<std::string> logWithoutFarewell(log.begin(), log.end() - 1);
+    file.pop_back();
+    EXPECT_EQ(file, logWithoutFarewell);
+
+    // The launcher is back; the game window is unloaded; the log may be closed now.
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+    EXPECT_TRUE(Launcher().Command2->isEnabled());
+    EXPECT_TRUE(Launcher().Command3->isEnabled());
+    EXPECT_TRUE(Launcher().Frame1->isEnabled());
+    EXPECT_EQ(GameState::LogCloseAllowed, rt::kTrue);
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());
+    EXPECT_EQ(GameState::GameRunning, rt::kFalse);
+}
+
+TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
+    bool frameEnabled = true, runEnabled = true, logShown = false;
+    SkipIntro().When(
+        "look at the launcher", [] { return true; },
+        [&] {
+            frameEnabled = Launcher().Frame1->isEnabled();
+            runEnabled = Launcher().Command1->isEnabled() || Launcher().Command2->isEnabled() ||
+                         Launcher().Command3->isEnabled();
+            logShown = ModLog::LogWindow().isVisible();
+        });
+    ClickTitle().PressEscape();
+    Run();
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_FALSE(runEnabled);
+    EXPECT_TRUE(logShown);
+}
+
+TEST_F(GameRun, EscapeOnTheTitleScreenDoesNothing) {
+    int16_t stillRunning = rt::kFalse;
+    SkipIntro()
+        .When(
+            "press Escape on the title", [] { return true; },
+            [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, true); })
+        .Wait(500)
+        .When(
+            "look", [] { return true; }, [&] { stillRunning = GameState::GameRunning; })
+        .ClickTitle();  // Escape is still held: the first input tick ends the run
+    Run();
+    EXPECT_EQ(stillRunning, rt::kTrue);
+    EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
+}
+
+TEST_F(GameRun, ASecondRunStartsFreshWithPointsZeroAndNoStaleRequests) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_TAB, 150).Hold(dx7::DIK_F, 150).PressEscape();
+    Run();
+    ASSERT_EQ(GameState::ShowInfo, rt::kTrue);  // made just before the run ended
+    ASSERT_EQ(GameState::ShowFps, rt::kTrue);
+    GameState::ShowTimer = rt::kTrue;
+    GameState::Points = 1234;
+    Clock().Advance(30000);  // the player spends half a minute at the launcher
+
+    int32_t pointsAtTitle = -1;
+    int16_t info = rt::kTrue, timer = rt::kTrue, fps = rt::kTrue;
+    SetOptions({.sound = false, .music = false, .name = "Second", .password = ""});
+    SkipIntro()
+        .When(
+            "look at the title", [] { return GameState::GameRunning == rt::kTrue; },
+            [&] { pointsAtTitle = GameState::Points; })
+        .ClickTitle()
+        .Wait(20)
+        .When(
+            "look at the first level", [] { return true; },
+            [&] {
+                info = GameState::ShowInfo;
+                timer = GameState::ShowTimer;
+                fps = GameState::ShowFps;
+            })
+        .PressEscape();
+    Run();
+
+    EXPECT_EQ(pointsAtTitle, 0);
+    EXPECT_EQ(info, rt::kFalse);
+    EXPECT_EQ(timer, rt::kFalse);
+    EXPECT_EQ(fps, rt::kFalse);
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(Head(log, 9), Header("Second", "", 0, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Main Game Loop"), 1);
+    EXPECT_EQ(LogFile().front(), log.front());
+}
+
+TEST_F(GameRun, AnErrorInTheLoopLogsItsBlockAndShutsDown) {
+    SkipIntro().ClickTitle().Wait(100).When(
+        "fail the tick counter", [] { return true; },
+        [] { FailNextTickCount(dx7::DDERR_SURFACELOST); });
+    Run();
+
+    const clsDX7Err errors;
+    std::string name;
+    auto described = [&](std::string d) { return d + " (" + name + ")"; };
+    const int32_t n = dx7::DDERR_SURFACELOST;
+    std::vector<std::string> block = {
+        "    Error: Occured In the main game loop",
+        "    Runtime: The tick counter failed (" + std::to_string(n) + ")",
+    };
+    block.push_back("    DirectDraw: " + described(errors.RetDDrawErrorDesc(n, name)));
+    block.push_back("    DirectInput: " + described(errors.RetDInputErrorDesc(n, name)));
+    block.push_back("    DirectSound: " + described(errors.RetDSoundErrorDesc(n, name)));
+    block.push_back("    DirectMusic: " + described(errors.RetDMusicErrorDesc(n, name)));
+    block.push_back("Closing program down");
+
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(block));
+    EXPECT_THAT(log, Not(ContainsBlock(std::vector<std::string>{"    Info: Game Loop Finished"})));
+    EXPECT_THAT(log, ContainsBlock(kKeyboardShutDown));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+}
+
+TEST_F(GameRun, AClickDuringPlayChangesNothingAndAClickOnAnEndScreenEndsTheRun) {
+    int16_t runningAfterPlayClick = rt::kFalse;
+    SkipIntro()
+        .ClickTitle()
+        .Wait(100)
+        .ClickGameWindow()
+        .When(
+            "look", [] { return true; }, [&] { runningAfterPlayClick = GameState::GameRunning; })
+        .When(
+            "run out of time", [] { return true; }, [] { GameState::GameOutcome = 2; })
+        .Wait(100)
+        .ClickGameWindow()
+        .When(
+            "the loop ends", [] { return GameState::GameRunning != rt::kTrue; }, [] {});
+    Run();
+    EXPECT_EQ(runningAfterPlayClick, rt::kTrue);
+    EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
+}
+
+TEST_F(GameRun, RunsOutOfTimeOneSecondAfterZero) {
+    WriteLevel(1, PlayableLevel(0, 25));
+    // Each time the timer window is asked for, the clock's seconds then.
+    std::vector<int> timerShownAt;
+    int32_t lastStamp = 0;
+    int16_t secondsAtOutcome = -1;
+    int64_t zeroAt = -1, outcomeAt = -1;
+    Watch([&] {
+        if (GameState::LevelInPlay != rt::kTrue) return;
+        if (GameState::TimerShownAt != lastStamp && GameState::ShowTimer == rt::kTrue) {
+            lastStamp = GameState::TimerShownAt;
+            if (GameState::GameOutcome == 0) timerShownAt.push_back(GameState::TimeLeftSeconds);
+        }
+        if (zeroAt < 0 && GameState::TimeLeftSeconds == 0) zeroAt = Clock().Now();
+        if (outcomeAt < 0 && GameState::GameOutcome == 2) {
+            outcomeAt = Clock().Now();
+            secondsAtOutcome = GameState::TimeLeftSeconds;
+        }
+    });
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "out of time", [] { return GameState::GameOutcome == 2; }, [] {})
+        .Wait(500)
+        .ClickGameWindow();
+    Run();
+
+    std::vector<int> expected;
+    for (int s = 20; s >= 0; --s)
+        expected.push_back(s);
+    EXPECT_EQ(timerShownAt, expected);
+    EXPECT_EQ(secondsAtOutcome, 0);
+    EXPECT_NEAR(static_cast<double>(outcomeAt - zeroAt), 1000.0, 70.0);
+    EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
+}
+
+TEST_F(GameRun, ClosingTheGameWindowEndsTheRunThroughTheShutDown) {
+    SkipIntro().ClickTitle().Wait(100).When(
+        "close the game window", [] { return true; }, [] { ModMain::GameWindow()->close(); });
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_FALSE(LogFile().empty());
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+}
+
+TEST_F(GameRun, AFolderThatCannotBeWrittenLosesOnlyTheLogFile) {
+    rt::SetProgramFolderForTesting(Folder() / "gone");
+    SkipIntro().ClickTitle().PressEscape();
+    Run();
+    EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "gone"));
+}
+
+TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
+    // The tick counter passes the largest 32-bit value during play.
+    Clock().Advance(int64_t{INT32_MAX} - 3000);
+    WriteLevel(1, PlayableLevel(0, 10));
+    int16_t secondsLeft = -1;
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "play past the wrap", [this] { return Clock().Now() > int64_t{INT32_MAX} + 4500; },
+            [&] { secondsLeft = GameState::TimeLeftSeconds; })
+        .Hold(dx7::DIK_TAB, 200)
+        .PressEscape();
+    Run();
+    // Several seconds of play: the count-down went on across the wrap, and so did input.
+    EXPECT_GE(secondsLeft, 1);
+    EXPECT_LE(secondsLeft, 6);
+    EXPECT_EQ(GameState::ShowInfo, rt::kTrue);
+    EXPECT_THAT(Log(), ContainsBlock(kLoopEnd));
+}
+
+TEST_F(GameRun, ALoopAcrossMidnightReportsItsTrueLength) {
+    rt::TestClock beforeMidnight(1, 86400.0 - 2.0);
+    rt::SetClock(&beforeMidnight);
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "play past midnight", [&] { return beforeMidnight.Now() > 5000; }, [] {})
+        .PressEscape();
+    Run();
+    rt::SetClock(&Clock());
+    const std::string raw = RawLog();
+    const size_t at = raw.find("Game Loop Lasted ");
+    ASSERT_NE(at, std::string::npos);
+    const double seconds = std::stod(raw.substr(at + 17));
+    EXPECT_GT(seconds, 3.0);
+    EXPECT_LT(seconds, 8.0);
+}
+
+using GameRunDeathTest = GameRun;
+
+TEST_F(GameRunDeathTest, AKeyboardThatCannotBeSetUpEndsTheProgramAfterAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Whatever asks, the box is answered, so the program can end.
+            auto* answer = new QTimer(QApplication::instance());
+            QObject::connect(answer, &QTimer::timeout, [] {
+                if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            });
+            answer->start(0);
+            FailNextDirectInputCreate(dx7::DIERR_DEVICENOTREG);
+            Run();
+        },
+        ::testing::ExitedWithCode(1),
+        "Run-time error '" + std::to_string(dx7::DIERR_DEVICENOTREG) +
+            "':\\s+DirectInput could not be created");
+}
+
+}  // namespace
+}  // namespace zvtest

@@ -1,0 +1,218 @@
+// The launcher and the log window as the player sees and uses them.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "game/run/frmLog.h"
+#include "game/run/frmStartup.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_log.h"
+#include "game/run/mod_main.h"
+#include "game/run/tests/game_run_fixture.h"
+#include "runtime/convert.h"
+#include "runtime/paths.h"
+#include "runtime/textfile.h"
+
+namespace zvtest {
+namespace {
+
+class Launcher : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        ModLog::UnloadLogWindow();
+        GameState::Reset();
+        launcher = std::make_unique<frmStartup>();
+        launcher->show();
+    }
+    void TearDown() override {
+        launcher.reset();
+        ModLog::UnloadLogWindow();
+        ModMain::UnloadGameWindow();
+    }
+    // Answers the next message box with the button and gives back its title and text.
+    void AnswerNextMessageBox(QMessageBox::StandardButton answer) {
+        QTimer::singleShot(0, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxTitle = box->windowTitle().toStdString();
+            boxText = box->text().toStdString();
+            box->button(answer)->click();
+        });
+    }
+    std::unique_ptr<frmStartup> launcher;
+    std::string boxTitle, boxText;
+};
+
+TEST_F(Launcher, OpensWithItsCaptionControlsAndDefaults) {
+    EXPECT_EQ(launcher->windowTitle(), "Zephyrvale Launcher");
+    EXPECT_EQ(launcher->size(), QSize(467, 245));
+    EXPECT_EQ(launcher->minimumSize(), launcher->maximumSize());
+    EXPECT_EQ(launcher->Frame1->title(), "Options");
+    EXPECT_EQ(launcher->Frame1->geometry(), QRect(248, 0, 217, 141));
+    EXPECT_EQ(launcher->Picture1->geometry(), QRect(0, 0, 244, 244));
+    EXPECT_EQ(launcher->lblmisc[0]->text(), "Player Name:");
+    EXPECT_EQ(launcher->lblmisc[1]->text(), "Password:");
+    EXPECT_EQ(launcher->txtName->text(), "I Have No Name");
+    EXPECT_EQ(launcher->txtName->maxLength(), 14);
+    EXPECT_EQ(launcher->txtPassword->text(), "");
+    EXPECT_EQ(launcher->txtPassword->maxLength(), 8);
+    EXPECT_EQ(launcher->Check1->text(), "Sound");
+    EXPECT_EQ(launcher->Check2->text(), "Music");
+    EXPECT_EQ(ModMain::SoundCheckValue(), 1);
+    EXPECT_EQ(ModMain::MusicCheckValue(), 1);
+    EXPECT_EQ(launcher->Command1->text(), "Run Zephyrvale");
+    EXPECT_EQ(launcher->Command2->text(), "View Log");
+    EXPECT_EQ(launcher->Command3->text(), "Quit Zephyrvale");
+    EXPECT_EQ(launcher->Command3->geometry(), QRect(248, 220, 217, 21));
+    EXPECT_FALSE(launcher->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(launcher->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(Launcher, ShowsTheOptionsPictureAndLeavesTheBoxEmptyWithoutIt) {
+    // No picture in the program folder (the test folder is empty): an empty box, no failure.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv-launcher-pic";
+    std::filesystem::create_directories(folder / "Graphics");
+    QImage image(244, 244, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(
+        image.save(QString::fromStdString((folder / "Graphics" / "Options.JPG").string()), "JPG"));
+    rt::SetProgramFolderForTesting(folder);
+    frmStartup withPicture;
+    EXPECT_FALSE(withPicture.Picture1->pixmap().isNull());
+    std::filesystem::remove_all(folder);
+    rt::SetProgramFolderForTesting(folder / "missing");
+    frmStartup without;
+    EXPECT_TRUE(without.Picture1->pixmap().isNull());
+    rt::SetProgramFolderForTesting({});
+}
+
+TEST_F(Launcher, ThePasswordIsTypedInCapitalsWithTheCaretAtTheEnd) {
+    QTest::keyClicks(launcher->txtPassword, "abc");
+    EXPECT_EQ(launcher->txtPassword->text(), "ABC");
+    EXPECT_EQ(launcher->txtPassword->cursorPosition(), 3);
+    // Typed in the middle, the caret still goes to the end.
+    launcher->txtPassword->setCursorPosition(1);
+    QTest::keyClicks(launcher->txtPassword, "x");
+    EXPECT_EQ(launcher->txtPassword->text(), "AXBC");
+    EXPECT_EQ(launcher->txtPassword->cursorPosition(), 4);
+    QTest::keyClicks(launcher->txtPassword, "defghij");
+    EXPECT_EQ(launcher->txtPassword->text(), "AXBCDEFG");  // the ninth character is refused
+    EXPECT_EQ(ModMain::PasswordText(), "AXBCDEFG");
+    QTest::keyClicks(launcher->txtName, "0123456789abcdef");
+    EXPECT_EQ(launcher->txtName->text().size(), 14);
+}
+
+TEST_F(Launcher, ViewLogMakesTheLogClosableAndShowsIt) {
+    ModLog::AddToLog("kept", true, false);
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());
+    QTest::mouseClick(launcher->Command2, Qt::LeftButton);
+    EXPECT_EQ(GameState::LogCloseAllowed, rt::kTrue);
+    EXPECT_TRUE(ModLog::LogWindow().isVisible());
+    EXPECT_EQ(ModLog::LogText(), "kept\r\n");
+}
+
+TEST_F(Launcher, QuitAsksAndOnNoChangesNothing) {
+    AnswerNextMessageBox(QMessageBox::No);
+    QTest::mouseClick(launcher->Command3, Qt::LeftButton);
+    EXPECT_EQ(boxTitle, "Quit");
+    EXPECT_EQ(boxText, "Are you sure that you want to quit?");
+    EXPECT_TRUE(launcher->isVisible());
+}
+
+TEST_F(Launcher, QuitOnYesUnloadsTheWindowsAndClosesTheLauncher) {
+    ModLog::AddToLog("a line", true, false);
+    QPointer<QWidget> game = ModMain::GameWindow();
+    QPointer<frmLog> log = &ModLog::LogWindow();
+    AnswerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(launcher->Command3, Qt::LeftButton);
+    EXPECT_TRUE(game.isNull());
+    EXPECT_TRUE(log.isNull());
+    EXPECT_FALSE(launcher->isVisible());
+}
+
+TEST_F(Launcher, TheFrameDoesNotCloseTheLauncher) {
+    launcher->close();
+    EXPECT_TRUE(launcher->isVisible());
+}
+
+class LogWindow : public Launcher {};
+
+TEST_F(LogWindow, HasItsCaptionPlaceAndLook) {
+    frmLog& log = ModLog::LogWindow();
+    EXPECT_EQ(log.windowTitle(), "Zephyrvale Run Time Log");
+    EXPECT_EQ(log.size(), QSize(560, 281));
+    EXPECT_EQ(log.pos(), QPoint(3, 22));
+    EXPECT_EQ(log.txtLog->geometry(), QRect(0, 0, 561, 281));
+    EXPECT_TRUE(log.txtLog->isReadOnly());
+    EXPECT_EQ(log.txtLog->font().family(), "Fixedsys");
+    EXPECT_EQ(log.txtLog->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(log.txtLog->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(log.txtLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(log.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(LogWindow, AppendsPiecesIntoLinesWithTheCaretAtTheEnd) {
+    ModLog::AddToLog("A", false, false);
+    ModLog::AddToLog("B", true, true);
+    ModLog::AddToLog("C", true, false);
+    EXPECT_EQ(ModLog::LogText(), "A    B\r\nC\r\n");
+    const frmLog& log = ModLog::LogWindow();
+    EXPECT_EQ(log.txtLog->toPlainText(), "A    B\nC\n");
+    EXPECT_TRUE(log.txtLog->textCursor().atEnd());
+}
+
+TEST_F(LogWindow, ProcessesPendingEventsInEveryLine) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    ModLog::AddToLog("x", true, false);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LogWindow, RefusesToCloseUntilAllowedThenDiscardsItsText) {
+    ModLog::AddToLog("first", true, false);
+    ModLog::ShowLogWindow();
+    ModLog::LogWindow().close();
+    EXPECT_TRUE(ModLog::LogWindow().isVisible());
+    EXPECT_EQ(ModLog::LogText(), "first\r\n");
+
+    GameState::LogCloseAllowed = rt::kTrue;
+    ModLog::LogWindow().close();
+    EXPECT_EQ(ModLog::LogText(), "");
+    ModLog::AddToLog("second", true, false);
+    EXPECT_EQ(ModLog::LogText(), "second\r\n");
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());  // back, hidden
+}
+
+TEST_F(LogWindow, SavesItsTextAndALineEndBesideTheProgram) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv-logfile";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    rt::SetProgramFolderForTesting(folder);
+    rt::WriteWholeFile(folder / "LogFile.txt", "an older and much longer log file\r\n");
+    ModLog::AddToLog("one", true, false);
+    ModLog::AddToLog("two", true, true);
+    ModLog::SaveLogFile();
+    EXPECT_EQ(rt::ReadWholeFile(folder / "LogFile.txt"), "one\r\n    two\r\n\r\n");
+
+    rt::SetProgramFolderForTesting(folder / "missing");
+    EXPECT_THROW(ModLog::SaveLogFile(), rt::RuntimeError);
+    rt::SetProgramFolderForTesting({});
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LogErrorLines, NameTheRunTimeLibraryAndTheDirectXConstant) {
+    EXPECT_EQ(ModLog::RunTimeErrorLine(rt::RuntimeError(rt::kFileNotFound)),
+              "Runtime: File not found (53)");
+    EXPECT_EQ(ModLog::RunTimeErrorLine(rt::RuntimeError(-2005532222, "Surface lost")),
+              "Runtime: Surface lost (-2005532222)");
+    const std::string line = ModLog::DDrawError(0x12345);
+    EXPECT_EQ(line.back(), ')');
+    EXPECT_NE(line.find(" ("), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zvtest

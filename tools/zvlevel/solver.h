@@ -1,0 +1,54 @@
+#pragma once
+// The level solver: a breadth-first search over input ticks from the start gate, stepping
+// the game's own tile rules (game/run/rules_core), for a shortest route to any exit.
+#include <string>
+#include <vector>
+
+#include "game/run/rules_core.h"
+#include "levelfile/level.h"
+
+namespace solver {
+
+constexpr int kInputTickMs = 67;
+
+// What the player holds down during one input tick.
+struct Input {
+    bool space = false;
+    Rules::Arrows arrows;
+    bool operator==(const Input& o) const {
+        return space == o.space && arrows.up == o.arrows.up && arrows.down == o.arrows.down &&
+               arrows.left == o.arrows.left && arrows.right == o.arrows.right;
+    }
+};
+
+struct Solution {
+    bool reachable = false;    // some exit can be reached and taken
+    bool inTime = false;       // ... before the clock runs out
+    std::string reason;        // why the level cannot be won (empty when it can)
+    std::vector<Input> route;  // a shortest winning route, one entry per input tick
+    int exitX = -1, exitY = -1, exitLevel = -1;
+    int startX = -1, startY = -1;
+    int statesSearched = 0;
+    // Reachable states from which no exit can be reached any more (a player who gets there
+    // can only wait for the clock), and the cell of the first one found.
+    int trapStates = 0;
+    int trapX = -1, trapY = -1;
+
+    int RouteMs() const { return static_cast<int>(route.size()) * kInputTickMs; }
+    bool Won() const { return reachable && inTime; }
+};
+
+// Searches the level. Teleports are treated as the player's choice among the pad's
+// partners: holding Space on a pad retries every tick until the wanted one comes up, so
+// the route is the best luck allows.
+Solution Solve(const levelfile::Level& level);
+
+// "Right x12, Down+Right x3, Space": runs of the same input joined; "wait" is a tick with
+// no key held.
+std::string FormatRoute(const std::vector<Input>& route);
+std::string InputName(const Input& input);
+
+// The level's clock in milliseconds.
+int TimeLimitMs(const levelfile::Level& level);
+
+}  // namespace solver
