@@ -112,6 +112,26 @@ TEST_F(EditorTest, StatusLineTellsWhatLiesUnderTheMouse) {
     EXPECT_EQ(ModEditor::SelectedBlock, 0);
 }
 
+TEST_F(EditorTest, StatusLineStaysOverTheBarTheStatusFrameAndTheBarePalettePanel) {
+    ModEditor::New();
+    window->SetScrlBlokValue(-48);
+    QApplication::processEvents();
+    QWidget* client = window->centralWidget();
+    // Moves as the window system reports them, to whatever lies under the point.
+    auto moveTo = [&](QPoint inClient) {
+        QTest::mouseMove(window.get(), client->mapTo(window.get(), inClient));
+        QApplication::processEvents();
+        return window->lblStatus->text();
+    };
+    EXPECT_EQ(moveTo({10, 100}), "Selected Block = 0");
+    EXPECT_EQ(moveTo({28, 100}), "Selected Block = 0");                    // scroll bar
+    EXPECT_EQ(moveTo({10, client->height() - 20}), "Selected Block = 0");  // panel below
+    EXPECT_EQ(moveTo({300, client->height() - 8}), "Selected Block = 0");  // status frame
+    EXPECT_EQ(moveTo({20, 100}), "Information Appears Here...");           // bare window
+    moveTo({10, 100});
+    EXPECT_EQ(moveTo({40, 3}), "Information Appears Here...");  // grey canvas panel
+}
+
 TEST_F(EditorTest, PaletteScrolledToItsEndSelectsTheCodeOfTheRow) {
     ModEditor::New();
     ASSERT_EQ(window->picBloks->size(), QSize(96, 1104));
