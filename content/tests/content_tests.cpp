@@ -237,6 +237,11 @@ TEST(ContentMusic, PiecesAreStandardMidiOfFortyToOneHundredTwentySeconds) {
         EXPECT_GE(m->programs.size(), 3u) << name << " chooses its General MIDI instruments";
         EXPECT_GT(m->noteOns, 100) << name;
         EXPECT_EQ(m->unmatchedNoteOns, 0) << name << " leaves notes hanging into the loop";
+        // The game restarts a piece when it ends: it should start at once and end as its
+        // last notes end, so the join does not stumble.
+        EXPECT_EQ(m->firstNoteTick, 0u) << name;
+        EXPECT_LE(m->endTick - m->lastNoteOffTick, static_cast<uint32_t>(m->division) / 4)
+            << name << " ends with silence";
     }
     EXPECT_TRUE(names.count("title.mid"));
     EXPECT_TRUE(names.count("Dirt.Mid"));

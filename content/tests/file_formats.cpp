@@ -1,5 +1,6 @@
 #include "file_formats.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -142,10 +143,12 @@ std::optional<Midi> ReadMidi(const std::string& b) {
             p += 2;
             if (kind == 0x90 && d2 > 0) {
                 ++m.noteOns;
+                m.firstNoteTick = std::min(m.firstNoteTick, tick);
                 ++sounding[channel * 128 + d1];
                 if (channel == 9) m.notesOnDrumChannel = true;
             } else if (kind == 0x80 || (kind == 0x90 && d2 == 0)) {
                 --sounding[channel * 128 + d1];
+                m.lastNoteOffTick = std::max(m.lastNoteOffTick, tick);
             }
         }
         for (const auto& [key, count] : sounding)
@@ -166,6 +169,7 @@ std::optional<Midi> ReadMidi(const std::string& b) {
     }
     seconds += static_cast<double>(lastTick - at) / m.division * us / 1e6;
     m.seconds = seconds;
+    m.endTick = lastTick;
     return m;
 }
 

@@ -40,6 +40,7 @@ struct Midi {
     bool notesOnDrumChannel = false;
     int noteOns = 0;
     int unmatchedNoteOns = 0;  // notes still sounding at the end of their track
+    uint32_t firstNoteTick = UINT32_MAX, lastNoteOffTick = 0, endTick = 0;
 };
 std::optional<Midi> ReadMidi(const std::string& bytes);
 
