@@ -101,9 +101,14 @@ void FixedToolDialog::showEvent(QShowEvent* event) {
 
 void FixedToolDialog::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    // Dragged by its title bar: back to the middle of the main window.
-    if (placed_ && event->pos() != event->oldPos()) {
-        const QPoint home = CentredPosition();
-        if (pos() != home) move(home);
+    // Dragged by its title bar: back to the middle of the main window. A window manager
+    // that keeps refusing the way back is not argued with forever.
+    if (!placed_ || event->pos() == event->oldPos()) return;
+    const QPoint home = CentredPosition();
+    if (pos() == home) {
+        refusedReturns_ = 0;
+    } else if (refusedReturns_ < 3) {
+        ++refusedReturns_;
+        move(home);
     }
 }

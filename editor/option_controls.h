@@ -57,4 +57,5 @@ class FixedToolDialog : public QDialog {
   private:
     QPoint CentredPosition() const;
     bool placed_ = false;
+    int refusedReturns_ = 0;
 };
