@@ -242,6 +242,8 @@ TEST(ContentMusic, PiecesAreStandardMidiOfFortyToOneHundredTwentySeconds) {
         EXPECT_EQ(m->firstNoteTick, 0u) << name;
         EXPECT_LE(m->endTick - m->lastNoteOffTick, static_cast<uint32_t>(m->division) / 4)
             << name << " ends with silence";
+        EXPECT_EQ(m->endTick % (4u * static_cast<uint32_t>(m->division)), 0u)
+            << name << " ends on a bar line";
     }
     EXPECT_TRUE(names.count("title.mid"));
     EXPECT_TRUE(names.count("Dirt.Mid"));

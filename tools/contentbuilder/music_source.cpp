@@ -280,9 +280,12 @@ void Accompany(MidiTrack& t, const Part& p, const Chord& c, const Chord& next, u
         for (uint32_t h : hits) {
             if (h * kEighth >= span) continue;
             const uint32_t len = (h == 0 ? 3 : h == 3 ? 1 : 2) * kEighth;
-            int k = 0;
-            for (int n : tones)
-                Play(t, p, at + h * kEighth + 12 * k++, len, n, h == 0 ? 76 : 60);
+            // A strum: each string a little after the one before, all released together.
+            uint32_t k = 0;
+            for (int n : tones) {
+                Play(t, p, at + h * kEighth + 12 * k, len - 12 * k, n, h == 0 ? 76 : 60);
+                ++k;
+            }
         }
     }
 }

@@ -68,6 +68,21 @@ QImage RenderLevel(const levelfile::Level& lv, const QImage& set, const QImage& 
             p.drawImage(x * 16, y * 16, set, r.left, r.top, 16, 16);
         }
     p.drawImage(px * 16, py * 16, player);
+    p.end();
+    if (lv.useLighting && lv.useAmbientLighting) {
+        // The tint the game's gamma ramp gives at the level's start: a negative offset keeps
+        // that share of a channel, a positive one closes that share of its gap to full.
+        auto tint = [](int v, int o) {
+            return o < 0 ? v * (100 + o) / 100 : 255 - (100 - o) * (255 - v) / 100;
+        };
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb c = frame.pixel(x, y);
+                frame.setPixel(x, y,
+                               qRgb(tint(qRed(c), lv.ambientRed), tint(qGreen(c), lv.ambientGreen),
+                                    tint(qBlue(c), lv.ambientBlue)));
+            }
+    }
     return frame;
 }
 
