@@ -169,6 +169,12 @@ TEST_F(DisplayTest, TextLandsAtItsTopLeftCornerInTheForeColour) {
         }
         EXPECT_GE(brightest, 24) << face;
     }
+    // The timer's digits fit the timer window.
+    s->BltColorFill({0, 0, 0, 0}, 0);
+    s->SetFont({"digiface", 24, false});
+    s->DrawText(4, 1, "00:19", false);
+    EXPECT_LE(Ink(*s, 0).right(), 72);
+    EXPECT_LE(Ink(*s, 0).bottom(), 36);
     // A long line stops at the surface's edge.
     s->BltColorFill({0, 0, 0, 0}, 0);
     s->DrawText(150, 40, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false);
