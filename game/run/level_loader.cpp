@@ -107,10 +107,7 @@ class GameStateSink : public levelfile::LevelSink {
         GS::Floor(x, y) = code;
         if (!Tiles::IsStartGate(code)) return;
         Info("Info: Start Gate Found...");
-        GS::PlayerX = static_cast<int16_t>(x);
-        GS::PlayerY = static_cast<int16_t>(y);
-        GS::PlayerPixelX = static_cast<int16_t>(x * 16);
-        GS::PlayerPixelY = static_cast<int16_t>(y * 16);
+        GS::SetPlayerCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
         Info("    X = " + rt::Str(GS::PlayerX));
         Info("    Y = " + rt::Str(GS::PlayerY));
     }

@@ -26,10 +26,7 @@ Rules::Player Player() {
 }
 
 void PlacePlayer(int x, int y) {
-    GS::PlayerX = static_cast<int16_t>(x);
-    GS::PlayerY = static_cast<int16_t>(y);
-    GS::PlayerPixelX = static_cast<int16_t>(x * 16);
-    GS::PlayerPixelY = static_cast<int16_t>(y * 16);
+    GS::SetPlayerCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 uint8_t CodeUnderPlayer() {

@@ -1,0 +1,123 @@
+// A whole game run played by its rules from the launcher: a password picks the level, the
+// player eats fruit, opens a gate with a key switch, teleports to the far corner, takes an
+// exit to the next level and at last an exit to a level that has no file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "game/platform/dx7.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_log.h"
+#include "game/run/tests/game_run_fixture.h"
+#include "levelfile/level.h"
+#include "runtime/convert.h"
+#include "runtime/paths.h"
+#include "runtime/random.h"
+
+namespace {
+
+namespace GS = GameState;
+using levelfile::CellIndex;
+using zvtest::ContainsBlock;
+
+void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
+    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
+    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
+}
+
+levelfile::Level Level(const std::string& name) {
+    levelfile::Level level;
+    level.levelName = name;
+    level.levelCreator = "Script";
+    level.graphicsSet = zvtest::kGraphicsSet;
+    level.timeLimitMinutes = 5;
+    return level;
+}
+
+class ScriptedRun : public zvtest::GameRunTest {
+  protected:
+    // Holds the keys until the state shows the step done, then lets them go.
+    ScriptedRun& Until(std::string what, std::vector<int> keys, std::function<bool()> done) {
+        When(
+            "hold keys to " + what, [] { return true; },
+            [keys] {
+                for (int k : keys)
+                    dx7::SetKeyDown(k, true);
+            });
+        When(what, std::move(done), [keys] {
+            for (int k : keys)
+                dx7::SetKeyDown(k, false);
+        });
+        return *this;
+    }
+    static bool At(int x, int y) { return GS::PlayerX == x && GS::PlayerY == y; }
+};
+
+TEST_F(ScriptedRun, PasswordFruitGateTeleporterAndTwoExits) {
+    WriteFile("data.dat", "3\r\nMEADOWS\r\nOrchards\r\nLASTLOCK\r\n");
+    levelfile::Level two = Level("Orchard");
+    Put(two, 1, 1, 38);     // start
+    Put(two, 2, 1, 17);     // fruit worth 10
+    Put(two, 3, 2, 15);     // fruit worth 2, a diagonal step on
+    Put(two, 4, 2, 61, 4);  // key switch 4
+    Put(two, 5, 2, 60, 4);  // its gate
+    Put(two, 6, 2, 64);     // a teleporter whose partner sits in the far corner
+    Put(two, 39, 29, 64);
+    Put(two, 38, 29, 42, 3);  // exit to level 3
+    WriteLevel(2, two);
+    levelfile::Level three = Level("Last Lock");
+    Put(three, 20, 20, 39);
+    Put(three, 20, 21, 41, 77);  // exit to a level without a file
+    WriteLevel(3, three);
+    rt::Randomize(9.0);
+
+    SetOptions({.sound = false, .music = false, .name = "Ada", .password = "orchards"});
+    SkipIntro().ClickTitle();
+    When(
+        "level 2 in play", [] { return GS::LevelNumber == 2 && At(1, 1); }, [] {});
+    Until("eat the 10", {dx7::DIK_RIGHT}, [] { return At(2, 1); });
+    Until("eat the 2 diagonally", {dx7::DIK_RIGHT, dx7::DIK_DOWN}, [] { return At(3, 2); });
+    Until("stand on the switch", {dx7::DIK_RIGHT}, [] { return At(4, 2); });
+    Until("open the gate", {dx7::DIK_SPACE}, [] { return GS::Floor(5, 2) == 0; });
+    Until("stand on the teleporter", {dx7::DIK_RIGHT}, [] { return At(6, 2); });
+    Until("teleport to the corner", {dx7::DIK_SPACE}, [] { return At(39, 29); });
+    Until("stand on the exit", {dx7::DIK_LEFT}, [] { return At(38, 29); });
+    Until("leave for level 3", {dx7::DIK_SPACE}, [] { return GS::LevelNumber == 3; });
+    Until("stand on the last exit", {dx7::DIK_DOWN}, [] { return At(20, 21); });
+    Until("leave for level 77", {dx7::DIK_SPACE}, [] { return GS::GameOutcome == 3; });
+    Wait(200).ClickGameWindow();
+    When(
+        "the loop ends", [] { return GS::GameRunning != rt::kTrue; }, [] {});
+    Run();
+
+    EXPECT_EQ(GS::Points, 12);
+    EXPECT_EQ(GS::LevelNumber, 77);
+    EXPECT_EQ(GS::LevelName, "Last Lock");
+
+    auto levelPath = [this](int n) {
+        return "    Loading: " +
+               rt::DisplayPath(Folder(), "\\levels\\" + std::to_string(n) + ".zvl");
+    };
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{
+                         "EndLevel...", "    Info: Level Number is now 2", "Loading Level...",
+                         levelPath(2), "    Info: Levelname is Orchard"}));
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{"    Info: Start Gate Found...",
+                                                            "        X = 1", "        Y = 1"}));
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{
+                         "LEVEL CHANGE: the value under the character is: 3", "EndLevel...",
+                         "    Info: Level Number is now 3", "Loading Level...", levelPath(3),
+                         "    Info: Levelname is Last Lock"}));
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{"    Info: Start Gate Found...",
+                                                            "        X = 20", "        Y = 20"}));
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{
+                         "LEVEL CHANGE: the value under the character is: 77", "EndLevel...",
+                         "    Info: Level Number is now 77", "Loading Level...", levelPath(77),
+                         "    " + ModLog::RunTimeErrorLine(rt::RuntimeError(rt::kFileNotFound))}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Loading Level..."), 3);
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+}
+
+}  // namespace
