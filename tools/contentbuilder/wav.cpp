@@ -13,7 +13,7 @@ namespace {
 constexpr double kAttack = 0.004;    // seconds of rise at the start of each tone
 constexpr double kRelease = 0.012;   // seconds of fall at the end of each tone
 constexpr double kEdgeFade = 0.003;  // the whole sound's own fade in and out
-constexpr double kPeak = 0.85;
+constexpr double kPeak = 0.75;  // headroom for the music mixed under the effects
 
 // A fixed-seed generator, so noise is the same in every build.
 class Lcg {
