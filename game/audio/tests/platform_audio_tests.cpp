@@ -154,5 +154,29 @@ TEST_F(OnPlatform, TheCheckStartsALoadedPieceThatNobodyStarted) {
     EXPECT_TRUE(Playing());
 }
 
+TEST_F(OnPlatform, ALaterRunSetsEverythingUpAfreshAndKeepsTheLastPieceUntilItLoadsAnother) {
+    MakeSoundSet({"1.wav", "2.wav", "3.wav", "4.wav"});
+    WriteMidi(folder_ / "music" / "title.mid", 64);
+    ModSound::InitSound();
+    ModMusic::InitMusic();
+    ModMusic::LoadMusic("music\\title.mid");
+    ModMusic::PlayMusic();
+    ModSound::ShutDownSound();
+    ModMusic::ShutDownMusic();
+
+    // The next run: Sound.dat now lists two names; the title piece has gone missing.
+    WriteText(folder_ / "Sound.dat", "2\r\n1.wav\r\n2.wav\r\n");
+    std::filesystem::remove(folder_ / "music" / "title.mid");
+    ModSound::InitSound();
+    EXPECT_EQ(ModSound::State::SoundBuffers.size(), 3u);
+    ModMusic::InitMusic();
+    MarkLog();
+    ModMusic::LoadMusic("music\\title.mid");
+    EXPECT_EQ(LogLines().size(), 6u) << "the load fails with its two error lines";
+    // The last run's piece is still the current one and plays on the new performance.
+    ModMusic::KeepMusicPlaying();
+    EXPECT_TRUE(Playing());
+}
+
 }  // namespace
 }  // namespace audiotest
