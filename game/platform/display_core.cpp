@@ -135,6 +135,12 @@ void DisplayCore::Reserve(int64_t bytes) {
     used_ += bytes;
 }
 
+void DisplayCore::SetRamp(const DDGAMMARAMP& ramp) {
+    if (gamma_->SetRamp(ramp) && exclusive_ && view_ && window_ && window_->isVisible()) {
+        view_->Refresh();
+    }
+}
+
 void DisplayCore::Present(const QImage& picture) {
     if (exclusive_ && view_ && window_ && window_->isVisible()) view_->Show(picture);
     Pace();

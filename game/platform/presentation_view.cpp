@@ -59,6 +59,10 @@ void PresentationView::Show(const QImage& picture) {
     Convert();
 }
 
+void PresentationView::Refresh() {
+    if (gamma_->Generation() != shownGeneration_) Convert();
+}
+
 void PresentationView::Convert() {
     if (sourceWidth_ == 0) return;
     const int scale = ScaleFor(sourceWidth_, sourceHeight_);
