@@ -140,6 +140,10 @@ void DisplayCore::Present(const QImage& picture) {
     Pace();
 }
 
+void DisplayCore::ShowRampChange() {
+    if (exclusive_ && view_ && window_ && window_->isVisible()) view_->ShowRampChange();
+}
+
 void DisplayCore::Pace() {
     // Flips come at most once per refresh of a 60 Hz display; a game that fell behind
     // starts a new rhythm rather than racing to catch up.

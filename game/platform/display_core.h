@@ -62,6 +62,9 @@ class DisplayCore {
     // Shows the primary's picture in the game window (when this display holds one) and
     // waits for the next refresh.
     void Present(const QImage& picture);
+    // A new ramp shows at once, as a hardware ramp would: the picture on screen is passed
+    // through it again without waiting for the next flip (the intro fades between flips).
+    void ShowRampChange();
 
   private:
     void Release();

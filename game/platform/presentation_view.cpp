@@ -74,6 +74,10 @@ void PresentationView::Convert() {
     update();
 }
 
+void PresentationView::ShowRampChange() {
+    if (gamma_->Generation() != shownGeneration_) Convert();
+}
+
 PresentedFrame PresentationView::Frame() const {
     PresentedFrame f;
     if (frame_.isNull()) return f;

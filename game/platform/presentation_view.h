@@ -23,6 +23,8 @@ class PresentationView : public QWidget {
     // window size changed since the last one.
     void Show(const QImage& picture);
     PresentedFrame Frame() const;
+    // Converts the picture last shown again when the ramp changed since.
+    void ShowRampChange();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,7 +22,9 @@ class GammaControl : public DirectDrawGammaControl {
     explicit GammaControl(std::shared_ptr<DisplayCore> core) : core_(std::move(core)) {}
     void GetGammaRamp(int32_t, DDGAMMARAMP& ramp) override { ramp = core_->Gamma().Ramp(); }
     // The ramp lives in our presentation only; the desktop's own ramp is never touched.
-    void SetGammaRamp(int32_t, const DDGAMMARAMP& ramp) override { core_->Gamma().SetRamp(ramp); }
+    void SetGammaRamp(int32_t, const DDGAMMARAMP& ramp) override {
+        if (core_->Gamma().SetRamp(ramp)) core_->ShowRampChange();
+    }
 
   private:
     std::shared_ptr<DisplayCore> core_;
