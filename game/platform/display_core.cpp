@@ -135,13 +135,15 @@ void DisplayCore::Reserve(int64_t bytes) {
     used_ += bytes;
 }
 
+void DisplayCore::SetRamp(const DDGAMMARAMP& ramp) {
+    if (gamma_->SetRamp(ramp) && exclusive_ && view_ && window_ && window_->isVisible()) {
+        view_->Refresh();
+    }
+}
+
 void DisplayCore::Present(const QImage& picture) {
     if (exclusive_ && view_ && window_ && window_->isVisible()) view_->Show(picture);
     Pace();
-}
-
-void DisplayCore::ShowRampChange() {
-    if (exclusive_ && view_ && window_ && window_->isVisible()) view_->ShowRampChange();
 }
 
 void DisplayCore::Pace() {

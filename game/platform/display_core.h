@@ -59,12 +59,11 @@ class DisplayCore {
     int64_t FreeVideoMemory() const { return kVideoMemory - used_; }
 
     GammaTable& Gamma() { return *gamma_; }
+    // Changes the ramp and shows the picture on screen through it.
+    void SetRamp(const DDGAMMARAMP& ramp);
     // Shows the primary's picture in the game window (when this display holds one) and
     // waits for the next refresh.
     void Present(const QImage& picture);
-    // A new ramp shows at once, as a hardware ramp would: the picture on screen is passed
-    // through it again without waiting for the next flip (the intro fades between flips).
-    void ShowRampChange();
 
   private:
     void Release();

@@ -59,6 +59,10 @@ void PresentationView::Show(const QImage& picture) {
     Convert();
 }
 
+void PresentationView::Refresh() {
+    if (gamma_->Generation() != shownGeneration_) Convert();
+}
+
 void PresentationView::Convert() {
     if (sourceWidth_ == 0) return;
     const int scale = ScaleFor(sourceWidth_, sourceHeight_);
@@ -72,10 +76,6 @@ void PresentationView::Convert() {
     ++presentCount;
     lastView = this;
     update();
-}
-
-void PresentationView::ShowRampChange() {
-    if (gamma_->Generation() != shownGeneration_) Convert();
 }
 
 PresentedFrame PresentationView::Frame() const {

@@ -22,9 +22,9 @@ class PresentationView : public QWidget {
     // Takes a new picture (RGB565). Sends a repaint only when the picture, the ramp or the
     // window size changed since the last one.
     void Show(const QImage& picture);
+    // Shows the last picture again when the ramp changed since it was shown.
+    void Refresh();
     PresentedFrame Frame() const;
-    // Converts the picture last shown again when the ramp changed since.
-    void ShowRampChange();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

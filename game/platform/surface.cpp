@@ -8,6 +8,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "game/platform/fonts.h"
 #include "game/platform/text_codec.h"
 
 namespace dx7::detail {
@@ -22,9 +23,8 @@ class GammaControl : public DirectDrawGammaControl {
     explicit GammaControl(std::shared_ptr<DisplayCore> core) : core_(std::move(core)) {}
     void GetGammaRamp(int32_t, DDGAMMARAMP& ramp) override { ramp = core_->Gamma().Ramp(); }
     // The ramp lives in our presentation only; the desktop's own ramp is never touched.
-    void SetGammaRamp(int32_t, const DDGAMMARAMP& ramp) override {
-        if (core_->Gamma().SetRamp(ramp)) core_->ShowRampChange();
-    }
+    // A new ramp shows at once, as the display hardware would show it, without a flip.
+    void SetGammaRamp(int32_t, const DDGAMMARAMP& ramp) override { core_->SetRamp(ramp); }
 
   private:
     std::shared_ptr<DisplayCore> core_;
@@ -165,10 +165,7 @@ void Surface::SetColorKey(int32_t flags, const DDCOLORKEY& key) {
 }
 
 void Surface::SetFont(const Font& font) {
-    font_ = QFont(ToQString(font.name));
-    // Points at 96 pixels per inch, so the text does not depend on the screen's resolution.
-    font_.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * 96.0 / 72.0))));
-    font_.setBold(font.bold);
+    font_ = ToQFont(font);
 }
 
 void Surface::SetFontTransparency(bool transparent) {

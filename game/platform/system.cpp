@@ -1,8 +1,6 @@
-// Services of the machine beside DirectX: the cursor counter, the beep, memory figures and
-// the font faces the game asks for by name.
+// Services of the machine beside DirectX: the cursor counter, the beep and memory figures.
 #include <QApplication>
 #include <QCursor>
-#include <QFont>
 #include <QGuiApplication>
 #include <fstream>
 #include <sstream>
@@ -49,14 +47,6 @@ MemoryStatus GlobalMemoryStatus() {
     status.totalVirtual = (memTotal + swapTotal) * 1024;
     status.availableVirtual = (memAvailable + swapFree) * 1024;
     return status;
-}
-
-void InstallFontSubstitutions() {
-    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-    QFont::insertSubstitution("Arial", "Liberation Sans");
-    QFont::insertSubstitution("Verdana", "DejaVu Sans");
-    QFont::insertSubstitution("Digiface", "DSEG7 Classic");
-    QFont::insertSubstitutions("Fixedsys", {"Liberation Mono", "DejaVu Sans Mono"});
 }
 
 }  // namespace dx7

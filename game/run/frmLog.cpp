@@ -34,10 +34,18 @@ frmLog::frmLog(QWidget* parent)
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     palette.setColor(QPalette::Text, Qt::black);
     txtLog->setPalette(palette);
+
+    repaint_.setSingleShot(true);
+    repaint_.setInterval(40);
+    connect(&repaint_, &QTimer::timeout, this, [this] { txtLog->setUpdatesEnabled(true); });
 }
 
 void frmLog::Append(const std::string& text) {
     text_ += text;
+    if (!repaint_.isActive()) {
+        txtLog->setUpdatesEnabled(false);
+        repaint_.start();
+    }
     QTextCursor cursor(txtLog->document());
     cursor.movePosition(QTextCursor::End);
     // Line ends become the box's line breaks; a lone CR or LF breaks a line as well.

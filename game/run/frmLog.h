@@ -1,6 +1,7 @@
 #pragma once
 // The run-time log window: a read-only text box that fills it. Its text is the log.
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 
@@ -28,4 +29,7 @@ class frmLog : public QWidget {
     // walks the box's document.
     std::string text_;
     bool discarded_ = false;
+    // A burst of lines is painted once: the box's painting waits for this timer, while its
+    // text, caret and the program's event processing go on at every line.
+    QTimer repaint_;
 };

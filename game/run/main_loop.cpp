@@ -67,7 +67,9 @@ bool AmbientDecays() {
            DecreaseAmbient == rt::kTrue;
 }
 
-void Iteration() {
+}  // namespace
+
+void MainLoopIteration() {
     using namespace GameState;
     if (LevelInPlay == rt::kTrue) {
         IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs, [] { AnimateTiles(); });
@@ -87,6 +89,8 @@ void Iteration() {
     IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
     DoEvents();
 }
+
+namespace {
 
 void LogErrorBlock(const rt::RuntimeError& error) {
     Line("Error: Occured In the main game loop");
@@ -113,7 +117,7 @@ void RunMainLoop() {
         if (GameWindowCloseRequested()) GameRunning = rt::kFalse;
 
         while (GameRunning == rt::kTrue)
-            Iteration();
+            MainLoopIteration();
 
         Line("Info: Game Loop Finished");
         // Measured across midnight, the timer's restart at 0 is made good.

@@ -28,6 +28,8 @@ std::string VersionText();
 void StartNewGame();
 void ShutDownGame();
 void RunMainLoop();
+// One iteration of the main loop, which RunMainLoop repeats while GameRunning is true.
+void MainLoopIteration();
 // One step of the count-down clock and one step of the ambient decay (main loop jobs).
 void CountDownStep();
 void AmbientDecayStep();

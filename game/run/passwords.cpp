@@ -24,7 +24,9 @@ int16_t ReadCount(rt::LineReader& list) {
 
 }  // namespace
 
-int16_t LevelForPassword() { return LevelForPassword(PasswordText()); }
+int16_t LevelForPassword() {
+    return LevelForPassword(PasswordText());
+}
 
 int16_t LevelForPassword(const std::string& password) {
     const std::string typed = UpperCase(password);

@@ -106,9 +106,9 @@ void BuildLevels(const fs::path& source, const fs::path& out, const std::set<std
         ++expected;
         const std::string key = Upper(lv.password.substr(0, 8));
         if (!seen.insert(key).second)
-            throw SourceError(files[n], 0,
-                              "password " + lv.password +
-                                  " repeats another level's first eight characters");
+            throw SourceError(
+                files[n], 0,
+                "password " + lv.password + " repeats another level's first eight characters");
         data += lv.password + kCrLf;
     }
     // Only a campaign without faults is laid out.
@@ -147,13 +147,13 @@ void BuildContent(const fs::path& source, const fs::path& out) {
     for (const auto& n : names)
         soundDat += n + kCrLf;
     Put(out / "Sound.dat", soundDat);
-    for (const SoundSpec& s : ReadSoundSource(sounds / "gamestart.txt"))
+    for (const SoundRecipe& s : ReadSoundSource(sounds / "gamestart.txt"))
         Put(out / "sound" / s.fileName, EncodeWav8(Synthesise(s)));
     std::set<std::string> soundSets;
     for (const fs::path& file : Sources(sounds / "sets")) {
         const std::string set = file.stem().string();
         std::set<std::string> made;
-        for (const SoundSpec& s : ReadSoundSource(file)) {
+        for (const SoundRecipe& s : ReadSoundSource(file)) {
             Put(out / "sound" / set / s.fileName, EncodeWav8(Synthesise(s)));
             made.insert(s.fileName);
         }

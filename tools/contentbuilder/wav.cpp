@@ -13,7 +13,7 @@ namespace {
 constexpr double kAttack = 0.004;    // seconds of rise at the start of each tone
 constexpr double kRelease = 0.012;   // seconds of fall at the end of each tone
 constexpr double kEdgeFade = 0.003;  // the whole sound's own fade in and out
-constexpr double kPeak = 0.75;  // headroom for the music mixed under the effects
+constexpr double kPeak = 0.75;       // headroom for the music mixed under the effects
 
 // A fixed-seed generator, so noise is the same in every build.
 class Lcg {
@@ -105,10 +105,10 @@ void PutU16(std::string& s, uint16_t v) {
 
 }  // namespace
 
-std::vector<double> Synthesise(const SoundSpec& spec) {
+std::vector<double> Synthesise(const SoundRecipe& recipe) {
     std::vector<double> out;
     uint32_t seed = 12345;
-    for (const Tone& t : spec.tones)
+    for (const Tone& t : recipe.tones)
         AddTone(t, seed++, out);
     double peak = 0;
     for (double v : out)
@@ -146,8 +146,8 @@ std::string EncodeWav8(const std::vector<double>& samples) {
     return s;
 }
 
-std::vector<SoundSpec> ReadSoundSource(const std::filesystem::path& file) {
-    std::vector<SoundSpec> sounds;
+std::vector<SoundRecipe> ReadSoundSource(const std::filesystem::path& file) {
+    std::vector<SoundRecipe> sounds;
     for (const auto& line : ReadSourceLines(file)) {
         const auto w = SplitWords(StripComment(line.text));
         if (w.empty()) continue;

@@ -24,20 +24,20 @@ struct Tone {
     double vibratoHz = 0, vibratoDepth = 0;  // depth as a fraction of the frequency
 };
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string fileName;  // "fruit.wav"
     std::vector<Tone> tones;
 };
 
 // Mixes the tones to samples in -1..1 with a short fade at both ends and the peak set to a
 // fixed level, so every sound of every set is equally loud.
-std::vector<double> Synthesise(const SoundSpec& spec);
+std::vector<double> Synthesise(const SoundRecipe& recipe);
 
 // The bytes of a RIFF WAVE file: PCM, 1 channel, 22,050 samples per second, 8 bits.
 std::string EncodeWav8(const std::vector<double>& samples);
 
 // "sound NAME" starts a sound, "tone WAVE START_HZ END_HZ START LENGTH VOLUME [DECAY
 // [VIBRATO_HZ VIBRATO_DEPTH]]" adds a voice to it.
-std::vector<SoundSpec> ReadSoundSource(const std::filesystem::path& file);
+std::vector<SoundRecipe> ReadSoundSource(const std::filesystem::path& file);
 
 }  // namespace content

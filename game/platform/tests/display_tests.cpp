@@ -169,6 +169,12 @@ TEST_F(DisplayTest, TextLandsAtItsTopLeftCornerInTheForeColour) {
         }
         EXPECT_GE(brightest, 24) << face;
     }
+    // The timer's digits fit the timer window.
+    s->BltColorFill({0, 0, 0, 0}, 0);
+    s->SetFont({"digiface", 24, false});
+    s->DrawText(4, 1, "00:19", false);
+    EXPECT_LE(Ink(*s, 0).right(), 72);
+    EXPECT_LE(Ink(*s, 0).bottom(), 36);
     // A long line stops at the surface's edge.
     s->BltColorFill({0, 0, 0, 0}, 0);
     s->DrawText(150, 40, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false);
@@ -323,9 +329,9 @@ TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
     gamma->GetGammaRamp(0, ramp);
     EXPECT_EQ(ramp.green[128], 128 * 257);  // starts as the identity
     ramp.green.fill(0);
-    gamma->SetGammaRamp(0, ramp);
-    back->BltFast(0, 0, *primary, {0, 0, 640, 480}, 0);
-    primary->Flip(nullptr, 0);
+    const uint64_t sent = dx7::PresentCount();
+    gamma->SetGammaRamp(0, ramp);  // shows at once, without a flip
+    EXPECT_EQ(dx7::PresentCount(), sent + 1);
     f = dx7::LastPresentedFrame();
     EXPECT_EQ(f.pixels[2], 0xFF000000u);
     EXPECT_EQ(f.pixels[0], 0xFFFF0000u);
