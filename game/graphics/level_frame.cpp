@@ -4,6 +4,7 @@
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
+#include "game/run/loop_timing.h"
 #include "game/run/mod_main.h"
 #include "levelfile/graphics_set.h"
 #include "runtime/clock.h"
@@ -105,7 +106,10 @@ void DrawLevel() {
 void MeasureFrameRate() {
     FpsCounterRecord& c = FpsCounter;
     if (c.Frames == 30) {
-        if (c.StartTime != 0) c.CurrentFps = 30.0f / (rt::Timer() - c.StartTime);
+        // A batch that passes midnight is measured across it (the timer restarts at 0).
+        if (c.StartTime != 0)
+            c.CurrentFps =
+                30.0f / static_cast<float>(ModMain::TimerDifference(c.StartTime, rt::Timer()));
         c.StartTime = rt::Timer();
         c.Frames = 0;
     }

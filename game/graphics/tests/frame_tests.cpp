@@ -153,7 +153,7 @@ TEST_F(FrameTest, TheFrameRateIsKnownAfterTheSecondBatchOfThirtyFrames) {
     EXPECT_LT(GS::FpsSampleIndex, 5);
 }
 
-TEST_F(FrameTest, ABatchOverMidnightGivesANegativeRateThatLeavesTheHighAlone) {
+TEST_F(FrameTest, ABatchOverMidnightIsMeasuredAcrossIt) {
     rt::TestClock nearMidnight(1, 86400.0 - 0.5);
     rt::SetClock(&nearMidnight);
     for (int frame = 1; frame <= 61; ++frame) {
@@ -161,8 +161,8 @@ TEST_F(FrameTest, ABatchOverMidnightGivesANegativeRateThatLeavesTheHighAlone) {
         ModGFX::MeasureFrameRate();
     }
     rt::SetClock(&clock_);
-    EXPECT_LT(ModGFX::FpsCounter.CurrentFps, 0.0f);
-    EXPECT_EQ(GS::FpsHigh, 0.0f);
+    EXPECT_NEAR(ModGFX::FpsCounter.CurrentFps, 100.0f, 5.0f);
+    EXPECT_EQ(GS::FpsHigh, ModGFX::FpsCounter.CurrentFps);
 }
 
 TEST_F(FrameTest, ALostDisplayIsWaitedForThenEverythingIsMadeAgainAndRepainted) {

@@ -117,6 +117,34 @@ TEST_F(GameRun, WithSoundAndMusicOffSetsUpNeitherAndEndsOnEscape) {
     EXPECT_EQ(GameState::GameRunning, rt::kFalse);
 }
 
+TEST_F(GameRun, AKeyHeldDownMovesOncePerInputTickAndAKeySkipsTheIntro) {
+    int16_t xBefore = -1;
+    int64_t heldFrom = 0, heldUntil = 0;
+    SkipIntro()
+        .ClickTitle()
+        .Wait(100)
+        .When(
+            "look", [] { return true; },
+            [&] {
+                xBefore = GameState::PlayerX;
+                heldFrom = Clock().Now();
+            })
+        .Hold(dx7::DIK_RIGHT, 670)
+        .When(
+            "look", [] { return true; }, [&] { heldUntil = Clock().Now(); })
+        .PressEscape();
+    Run();
+    ASSERT_EQ(xBefore, 1);
+    // Frames come every 16 ms; the player still walks one cell per 67 ms input tick.
+    const int ticks = static_cast<int>((heldUntil - heldFrom) / 67);
+    EXPECT_GE(GameState::PlayerX - xBefore, ticks - 1);
+    EXPECT_LE(GameState::PlayerX - xBefore, ticks + 1);
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{"Starting Games Intro Sequence..."}));
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("Intro Sequence Lasted"), std::string::npos) << "the intro was skipped";
+}
+
 TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
     bool frameEnabled = true, runEnabled = true, logShown = false;
     SkipIntro().When(
