@@ -59,6 +59,9 @@ bool RecoverLostSurfaces() {
         SurfacesLost = rt::kTrue;
     }
     ModMain::DoEvents();
+    // A display that went away and came back between two frames leaves its surfaces lost
+    // although the test now answers 0; without this every later copy would fail for good.
+    if (PrimarySurf && PrimarySurf->IsLost()) SurfacesLost = rt::kTrue;
     if (SurfacesLost == rt::kTrue) {
         LogLine("SURFACES LOST");
         SurfacesLost = rt::kFalse;

@@ -73,6 +73,23 @@ constexpr std::array<int, 256> MakeLightTable() {
 }
 constexpr std::array<int, 256> kLightOf = MakeLightTable();
 
+// The light-giving codes form one short run, so the scan can pass over every other code
+// with a single comparison.
+constexpr int FirstSource() {
+    int c = 0;
+    while (kLightOf[c] == kNoLight)
+        ++c;
+    return c;
+}
+constexpr int LastSource() {
+    int c = 255;
+    while (kLightOf[c] == kNoLight)
+        --c;
+    return c;
+}
+constexpr unsigned kFirstSource = FirstSource();
+constexpr unsigned kSourceSpan = LastSource() - FirstSource();
+
 }  // namespace
 
 void ResetLightMap() {
@@ -113,6 +130,7 @@ void LightPass() {
     for (int y = 0; y < Rules::kHeight; ++y) {
         for (int x = 0; x < Rules::kWidth; ++x) {
             const int i = Rules::Index(x, y);
+            if (floor[i] - kFirstSource > kSourceSpan) continue;
             const int light = kLightOf[floor[i]];
             if (light == kNoLight) continue;
             const uint8_t radius = light == kFromValue ? value[i] : static_cast<uint8_t>(light);

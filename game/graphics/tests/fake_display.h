@@ -219,7 +219,10 @@ class Display : public dx7::DirectDraw7 {
         }
         return 0;
     }
-    void RestoreAllSurfaces() override { ++restores; }
+    void RestoreAllSurfaces() override {
+        ++restores;
+        if (primary) primary->lost = primary->back->lost = false;
+    }
 
     std::shared_ptr<Surface> Keep(std::shared_ptr<Surface> s) {
         made.push_back(s);

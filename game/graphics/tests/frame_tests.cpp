@@ -190,6 +190,17 @@ TEST_F(FrameTest, ALostDisplayIsWaitedForThenEverythingIsMadeAgainAndRepainted) 
     EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(FrameTest, ALossThatEndedBetweenTwoFramesIsStillRecovered) {
+    ModGFX::DrawGameFrame();
+    ForgetLog();
+    // The window was away and is back: the test answers 0, but the surfaces were lost.
+    Fake(ModGFX::PrimarySurf).lost = Fake(ModGFX::BackBuffer).lost = true;
+    ModGFX::DrawGameFrame();
+    EXPECT_EQ(LogLines().front(), "    SURFACES LOST");
+    EXPECT_EQ(display_->restores, 1);
+    EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 2) << "the frame is drawn at once";
+}
+
 TEST_F(FrameTest, WithoutATileSetTheLevelIsNotDrawnButTheFrameIsShown) {
     GS::GraphicsSet = "Missing.bmp";
     ModGFX::ChangeGraphicsSet();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/graphics/gfx_state.h"
@@ -140,6 +141,22 @@ TEST_F(GoldenTest, SpotLitLevelWithTimerAndFrameRate) {
     ModGFX::DrawGameFrame();
     ModGFX::DrawGameFrame();  // the second frame repaints only what changed
     Compare("level_spot", {{10, 10, 120, 20}, {565, 3, 72, 34}});
+}
+
+// The intro fades between flips: each ramp must reach the screen at once.
+TEST_F(GoldenTest, AGammaStepShowsOnTheScreenWithoutAFlip) {
+    ModGFX::DrawLoadingScreen();
+    const dx7::PresentedFrame lit = dx7::LastPresentedFrame();
+    ASSERT_FALSE(lit.pixels.empty());
+    const auto text =
+        std::max_element(lit.pixels.begin(), lit.pixels.end(),
+                         [](uint32_t a, uint32_t b) { return (a & 0xFF) < (b & 0xFF); });
+    const size_t at = static_cast<size_t>(text - lit.pixels.begin());
+    ModGFX::SetAmbientGamma(-50, -50, -50);
+    const dx7::PresentedFrame dim = dx7::LastPresentedFrame();
+    ASSERT_EQ(dim.pixels.size(), lit.pixels.size());
+    EXPECT_NEAR(static_cast<int>(dim.pixels[at] & 0xFF),
+                static_cast<int>(lit.pixels[at] & 0xFF) / 2, 2);
 }
 
 }  // namespace

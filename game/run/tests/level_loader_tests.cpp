@@ -156,8 +156,21 @@ TEST_F(LevelLoader, AMissingOrMalformedFileFinishesTheRun) {
     EXPECT_EQ(GS::GameOutcome, 3);
 }
 
+// A sound device with no wave files: every reload logs its headline and then its failure.
+class NoWaves : public dx7::DirectSound {
+  public:
+    void SetCooperativeLevel(QWidget*, int32_t) override {}
+    std::shared_ptr<dx7::DirectSoundBuffer> CreateSoundBufferFromFile(const std::string&,
+                                                                      dx7::DSBUFFERDESC&,
+                                                                      dx7::WAVEFORMATEX&) override {
+        throw rt::RuntimeError(rt::kFileNotFound);
+    }
+};
+
 TEST_F(LevelLoader, SoundsAreReloadedOnlyWhenTheSetChangesBeyondCase) {
-    ModSound::State::SoundEnabled = -1;  // no device: the reload logs its headline and fails
+    ModSound::State::Reset();
+    ModSound::State::DSound = std::make_shared<NoWaves>();
+    ModSound::State::SoundEnabled = -1;
     const std::vector<std::pair<std::string, bool>> sets = {{"Forest", true},  {"FOREST", false},
                                                             {"forest", false}, {"Desert", true},
                                                             {"", true},        {"", false}};
