@@ -34,6 +34,7 @@ frmLog::frmLog(QWidget* parent)
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     palette.setColor(QPalette::Text, Qt::black);
     txtLog->setPalette(palette);
+    tail_ = QTextCursor(txtLog->document());
 
     repaint_.setSingleShot(true);
     repaint_.setInterval(40);
@@ -46,8 +47,9 @@ void frmLog::Append(const std::string& text) {
         txtLog->setUpdatesEnabled(false);
         repaint_.start();
     }
-    QTextCursor cursor(txtLog->document());
-    cursor.movePosition(QTextCursor::End);
+    QTextCursor& cursor = tail_;
+    // One edit, so the box lays out and resizes its scroll bars once per call.
+    cursor.beginEditBlock();
     // Line ends become the box's line breaks; a lone CR or LF breaks a line as well.
     size_t from = 0;
     while (from <= text.size()) {
@@ -59,12 +61,18 @@ void frmLog::Append(const std::string& text) {
         from = at + 1;
         if (text[at] == '\r' && from < text.size() && text[from] == '\n') ++from;
     }
-    txtLog->setTextCursor(cursor);
+    cursor.endEditBlock();
+    // The box's caret at the end moved along with the text; it is put back only when the
+    // user has moved it. Scrolling to the last line is then one step of the scroll bar.
+    if (!txtLog->textCursor().atEnd()) txtLog->moveCursor(QTextCursor::End);
+    QScrollBar* bar = txtLog->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void frmLog::Clear() {
     text_.clear();
     txtLog->clear();
+    tail_ = QTextCursor(txtLog->document());
 }
 
 void frmLog::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The run-time log window: a read-only text box that fills it. Its text is the log.
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -32,4 +33,6 @@ class frmLog : public QWidget {
     // A burst of lines is painted once: the box's painting waits for this timer, while its
     // text, caret and the program's event processing go on at every line.
     QTimer repaint_;
+    // Stays at the end of the box's text: every append goes in through it.
+    QTextCursor tail_;
 };
