@@ -154,6 +154,7 @@ void GameRunTest::SetUp() {
     WritePictures();
     launcher_ = std::make_unique<frmStartup>();
     launcher_->show();
+    SetOptions(Options{});
 }
 
 void GameRunTest::WritePictures() {

@@ -92,7 +92,8 @@ class GameRunTest : public ::testing::Test {
     void WritePictures();
     // Writes levels/<number>.zvl.
     void WriteLevel(int number, const levelfile::Level& level);
-    // Types the name and password into the launcher and sets its two boxes.
+    // Types the name and password into the launcher and sets its two boxes. SetUp() sets
+    // the defaults of Options (sound and music off); a test that wants them on says so.
     void SetOptions(const Options& options);
 
     // ---- The script, carried out in order during the run ----
