@@ -53,6 +53,8 @@ void InitDirectDraw() {
 void GetDisplayCaps() {
     try {
         LogHead("Getting DirectDraw Capabilities");
+        // A run whose display set-up failed has no driver object to ask.
+        if (!GameState::DDraw) throw rt::RuntimeError(rt::kObjectNotSet);
         DDCAPS hardware, emulation;
         GameState::DDraw->GetCaps(hardware, emulation);
         GammaSupported = rt::Flag((hardware.lCaps2 & DDCAPS2_PRIMARYGAMMA) != 0);

@@ -239,6 +239,13 @@ TEST_F(SurfacesTest, DisplayCapsDecideWhetherGammaIsPossible) {
     EXPECT_EQ(lines[1], "    Error: Getting Hardware Information");
     EXPECT_THAT(lines[2], ::testing::MatchesRegex("    DirectDraw: .+ \\(.+\\)"));
     EXPECT_EQ(ModGFX::GammaSupported, -1) << "keeps its previous value";
+
+    // Without a driver object (the display set-up failed) it reports, never crashes.
+    ForgetLog();
+    GameState::DDraw.reset();
+    ModGFX::GetDisplayCaps();
+    EXPECT_EQ(LogLines().size(), 3u);
+    EXPECT_EQ(LogLines().at(1), "    Error: Getting Hardware Information");
 }
 
 TEST_F(SurfacesTest, ShutDownReleasesFourSurfacesAndGivesTheDisplayBack) {
