@@ -58,6 +58,9 @@ void CreateBuffer(int slot, const std::filesystem::path& file) {
     Slot(slot).reset();
     dx7::DSBUFFERDESC desc = BufferDescription();
     dx7::WAVEFORMATEX format = BufferFormat();
+    // Without the DirectSound object there is nothing to make buffers with; the caller's
+    // error path reports it like any other failure.
+    if (!State::DSound) throw rt::RuntimeError(rt::kObjectNotSet);
     Slot(slot) = State::DSound->CreateSoundBufferFromFile(file, desc, format);
 }
 

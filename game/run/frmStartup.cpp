@@ -133,9 +133,10 @@ void frmStartup::Command2_Click() {
 }
 
 void frmStartup::Command3_Click() {
-    if (QMessageBox::question(this, "Quit", "Are you sure that you want to quit?",
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
+    // The question carries no icon, only its text and the two buttons.
+    QMessageBox question(QMessageBox::NoIcon, "Quit", "Are you sure that you want to quit?",
+                         QMessageBox::Yes | QMessageBox::No, this);
+    if (question.exec() != QMessageBox::Yes) return;
     Ignoring([] { ModLog::UnloadLogWindow(); });
     Ignoring([] { ModMain::UnloadGameWindow(); });
     Ignoring([this] {

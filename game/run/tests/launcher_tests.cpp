@@ -40,11 +40,13 @@ class Launcher : public ::testing::Test {
             ASSERT_NE(box, nullptr);
             boxTitle = box->windowTitle().toStdString();
             boxText = box->text().toStdString();
+            boxIcon = box->icon();
             box->button(answer)->click();
         });
     }
     std::unique_ptr<frmStartup> launcher;
     std::string boxTitle, boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::Question;
 };
 
 TEST_F(Launcher, OpensWithItsCaptionControlsAndDefaults) {
@@ -120,6 +122,7 @@ TEST_F(Launcher, QuitAsksAndOnNoChangesNothing) {
     QTest::mouseClick(launcher->Command3, Qt::LeftButton);
     EXPECT_EQ(boxTitle, "Quit");
     EXPECT_EQ(boxText, "Are you sure that you want to quit?");
+    EXPECT_EQ(boxIcon, QMessageBox::NoIcon);
     EXPECT_TRUE(launcher->isVisible());
 }
 
