@@ -12,17 +12,21 @@ namespace {
 struct StandIn {
     const char* asked;
     QStringList faces;
-    int stretch;  // percent of the stand-in's own width
+    int stretch;       // percent of the stand-in's own width
+    double wordSpace;  // extra space between words, as a share of the pixel size
 };
 
-// DSEG7's digits are two thirds wider than those of the narrow seven-segment face the game
-// was laid out with: unnarrowed, "00:19" would not fit the timer window.
+// The game's digital face also writes whole sentences (the loading and end screens), so its
+// stand-in is the fourteen-segment DSEG face, whose letters read far better than seven
+// segments can draw them. Its glyphs are two thirds wider than those of the narrow face the
+// game was laid out with: unnarrowed, "00:19" would not fit the timer window, and narrowed,
+// its slim blank would run the words together without the extra word space.
 const StandIn kStandIns[] = {
-    {"Times New Roman", {"Liberation Serif"}, 100},
-    {"Arial", {"Liberation Sans"}, 100},
-    {"Verdana", {"DejaVu Sans"}, 100},
-    {"Digiface", {"DSEG7 Classic"}, 60},
-    {"Fixedsys", {"Liberation Mono", "DejaVu Sans Mono"}, 100},
+    {"Times New Roman", {"Liberation Serif"}, 100, 0},
+    {"Arial", {"Liberation Sans"}, 100, 0},
+    {"Verdana", {"DejaVu Sans"}, 100, 0},
+    {"Digiface", {"DSEG14 Classic", "DSEG7 Classic"}, 60, 0.3},
+    {"Fixedsys", {"Liberation Mono", "DejaVu Sans Mono"}, 100, 0},
 };
 
 }  // namespace
@@ -40,9 +44,9 @@ QFont ToQFont(const Font& font) {
     q.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * 96.0 / 72.0))));
     q.setBold(font.bold);
     for (const StandIn& s : kStandIns) {
-        if (s.stretch != 100 && family.compare(QLatin1String(s.asked), Qt::CaseInsensitive) == 0) {
-            q.setStretch(s.stretch);
-        }
+        if (family.compare(QLatin1String(s.asked), Qt::CaseInsensitive) != 0) continue;
+        if (s.stretch != 100) q.setStretch(s.stretch);
+        if (s.wordSpace > 0) q.setWordSpacing(std::round(q.pixelSize() * s.wordSpace));
     }
     return q;
 }
