@@ -9,10 +9,18 @@
 
 #include "game/platform/dx7.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 
 namespace ModGFX {
 
 using Surface = std::shared_ptr<dx7::DirectDrawSurface7>;
+
+// The surface to draw on; one that was never made (or was released) is the run-time
+// library's "object not set" error, which the drawer's own error path then handles.
+inline dx7::DirectDrawSurface7& Use(const Surface& surface) {
+    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
+    return *surface;
+}
 
 // The visible primary and the back buffer every frame is drawn in.
 extern Surface PrimarySurf, BackBuffer;

@@ -10,11 +10,6 @@ using namespace dx7;
 
 namespace {
 
-DirectDrawSurface7& Use(const Surface& surface) {
-    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
-    return *surface;
-}
-
 std::string TwoDigits(int16_t n) {
     std::string text = rt::Str(n);
     return text.size() == 1 ? "0" + text : text;

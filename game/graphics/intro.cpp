@@ -15,11 +15,6 @@ using namespace dx7;
 
 namespace {
 
-DirectDrawSurface7& Use(const Surface& surface) {
-    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
-    return *surface;
-}
-
 int32_t Tick() {
     return GameState::GetDX7().TickCount();
 }

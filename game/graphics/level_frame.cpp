@@ -22,11 +22,6 @@ namespace {
 constexpr int kTile = levelfile::kTileSize;
 constexpr int32_t kUnknownTileColour = 0xF81F;  // magenta in RGB565
 
-DirectDrawSurface7& Use(const Surface& surface) {
-    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
-    return *surface;
-}
-
 // A tile code without a row in the tile set shows as a magenta and black checker, so a
 // level that holds one is easy to see instead of showing stray pixels.
 void PaintUnknownTile(DirectDrawSurface7& level, int32_t left, int32_t top) {

@@ -12,11 +12,6 @@ using namespace dx7;
 
 namespace {
 
-DirectDrawSurface7& Use(const Surface& surface) {
-    if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
-    return *surface;
-}
-
 // The big blue text of the loading and end screens.
 void UseScreenFont(DirectDrawSurface7& back) {
     TextFont.name = "Digiface";
