@@ -10,6 +10,7 @@
 #include "game/platform/gamma_table.h"
 #include "game/platform/tests/test_app.h"
 #include "runtime/clock.h"
+#include "runtime/tests/error_number.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ std::shared_ptr<dx7::DirectDrawSurface7> OffScreen(dx7::DirectDraw7& dd, int w, 
     return dd.CreateSurface(desc);
 }
 
-int32_t CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using rt::testing::ErrorNumberOf;
 
 class DisplayTest : public ::testing::Test {
   protected:
@@ -114,7 +108,7 @@ TEST_F(DisplayTest, BltFastCopiesClipsAndKeys) {
 TEST_F(DisplayTest, ColourKeyIsARawRangeAndNeedsSetting) {
     const auto src = Pattern(*dd);
     auto dest = OffScreen(*dd, 4, 4);
-    EXPECT_EQ(CodeOf([&] {
+    EXPECT_EQ(ErrorNumberOf([&] {
                   dest->BltFast(0, 0, *src, {0, 0, 4, 4}, dx7::DDBLTFAST_SRCCOLORKEY);
               }),
               dx7::DDERR_NOCOLORKEY);
@@ -135,7 +129,7 @@ TEST_F(DisplayTest, ColorFillClipsAndAllZeroMeansWholeSurface) {
                             kRed,  kRed,  kBlue, kBlue, kBlue, kBlue, kBlue};
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(s->Pixel(i % 5, i / 5), expected[i]) << i;
-    EXPECT_EQ(CodeOf([&] { s->BltColorFill({3, 0, 1, 2}, 0); }), dx7::DDERR_INVALIDRECT);
+    EXPECT_EQ(ErrorNumberOf([&] { s->BltColorFill({3, 0, 1, 2}, 0); }), dx7::DDERR_INVALIDRECT);
 }
 
 // Bounding box of the pixels that differ from `background`.
@@ -219,15 +213,16 @@ TEST_F(DisplayTest, SurfacesFromPictureFilesAreScaledToTheDescription) {
     EXPECT_GT(scaled->Pixel(0, 2) >> 11, 25);  // red on the left
     EXPECT_GT(scaled->Pixel(7, 2) & 31, 25);   // blue on the right
 
-    EXPECT_EQ(
-        CodeOf([&] { dd->CreateSurfaceFromFile(dir.filePath("none.bmp").toStdString(), desc); }),
-        rt::kFileNotFound);
+    EXPECT_EQ(ErrorNumberOf(
+                  [&] { dd->CreateSurfaceFromFile(dir.filePath("none.bmp").toStdString(), desc); }),
+              rt::kFileNotFound);
     QFile junk(dir.filePath("junk.bmp"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("BM this is not a bitmap at all");
     junk.close();
-    EXPECT_EQ(CodeOf([&] { dd->CreateSurfaceFromFile(junk.fileName().toStdString(), desc); }),
-              dx7::DDERR_INVALIDPIXELFORMAT);
+    EXPECT_EQ(
+        ErrorNumberOf([&] { dd->CreateSurfaceFromFile(junk.fileName().toStdString(), desc); }),
+        dx7::DDERR_INVALIDPIXELFORMAT);
 }
 
 TEST_F(DisplayTest, CapsReportGammaAndAccountVideoMemory) {
@@ -243,7 +238,7 @@ TEST_F(DisplayTest, CapsReportGammaAndAccountVideoMemory) {
     }
     dd->GetCaps(hw, emul);
     EXPECT_EQ(hw.lVidMemFree, freeBefore);
-    EXPECT_EQ(CodeOf([&] { OffScreen(*dd, 0, 10); }), dx7::DDERR_INVALIDPARAMS);
+    EXPECT_EQ(ErrorNumberOf([&] { OffScreen(*dd, 0, 10); }), dx7::DDERR_INVALIDPARAMS);
 }
 
 TEST(GammaTable, IdentityThenTheAmbientRamps) {
@@ -335,7 +330,7 @@ TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
     f = dx7::LastPresentedFrame();
     EXPECT_EQ(f.pixels[2], 0xFF000000u);
     EXPECT_EQ(f.pixels[0], 0xFFFF0000u);
-    EXPECT_EQ(CodeOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
+    EXPECT_EQ(ErrorNumberOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
 }
 
 TEST_F(ExclusiveDisplayTest, FlipThatChangesNothingSendsNothingAndPacesTo60Hz) {
@@ -366,11 +361,11 @@ TEST_F(ExclusiveDisplayTest, MinimisingLosesTheSurfacesUntilRestored) {
     QApplication::processEvents();
     EXPECT_NE(dd->TestCooperativeLevel(), 0);
     EXPECT_TRUE(level->IsLost());
-    EXPECT_EQ(CodeOf([&] {
+    EXPECT_EQ(ErrorNumberOf([&] {
                   back->BltFast(0, 0, *level, {0, 0, 16, 16}, 0);
               }),
               dx7::DDERR_SURFACELOST);
-    EXPECT_NE(CodeOf([&] { dd->RestoreAllSurfaces(); }), 0);
+    EXPECT_NE(ErrorNumberOf([&] { dd->RestoreAllSurfaces(); }), 0);
 
     window->showFullScreen();
     QApplication::processEvents();
@@ -382,7 +377,7 @@ TEST_F(ExclusiveDisplayTest, MinimisingLosesTheSurfacesUntilRestored) {
     back->BltFast(0, 0, *level, {0, 0, 16, 16}, 0);
 
     dx7::SimulateDisplayLoss(true);
-    EXPECT_EQ(CodeOf([&] { primary->Flip(nullptr, 0); }), dx7::DDERR_SURFACELOST);
+    EXPECT_EQ(ErrorNumberOf([&] { primary->Flip(nullptr, 0); }), dx7::DDERR_SURFACELOST);
     dx7::SimulateDisplayLoss(false);
     primary->Restore();
     EXPECT_FALSE(primary->IsLost());
@@ -403,15 +398,16 @@ TEST_F(DisplayTest, DisplayCallsInTheWrongOrderFail) {
     DDSURFACEDESC2 desc;
     desc.lFlags = dx7::DDSD_CAPS;
     desc.ddsCaps.lCaps = dx7::DDSCAPS_PRIMARYSURFACE;
-    EXPECT_EQ(CodeOf([&] { fresh->CreateSurface(desc); }), dx7::DDERR_NOCOOPERATIVELEVELSET);
-    EXPECT_EQ(CodeOf([&] { dd->SetDisplayMode(640, 480, 16, 0, 0); }), dx7::DDERR_NOEXCLUSIVEMODE);
-    EXPECT_EQ(CodeOf([&] { fresh->SetCooperativeLevel(nullptr, dx7::DDSCL_EXCLUSIVE); }),
+    EXPECT_EQ(ErrorNumberOf([&] { fresh->CreateSurface(desc); }), dx7::DDERR_NOCOOPERATIVELEVELSET);
+    EXPECT_EQ(ErrorNumberOf([&] { dd->SetDisplayMode(640, 480, 16, 0, 0); }),
+              dx7::DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(ErrorNumberOf([&] { fresh->SetCooperativeLevel(nullptr, dx7::DDSCL_EXCLUSIVE); }),
               dx7::DDERR_INVALIDPARAMS);
-    EXPECT_EQ(CodeOf([&] { dx7::CreateDirectX7()->DirectDrawCreate("{some-card}"); }),
+    EXPECT_EQ(ErrorNumberOf([&] { dx7::CreateDirectX7()->DirectDrawCreate("{some-card}"); }),
               dx7::DDERR_INVALIDPARAMS);
     auto offscreen = OffScreen(*dd, 4, 4);
-    EXPECT_EQ(CodeOf([&] { offscreen->Flip(nullptr, 0); }), dx7::DDERR_NOTFLIPPABLE);
-    EXPECT_EQ(CodeOf([&] { offscreen->GetAttachedSurface({dx7::DDSCAPS_BACKBUFFER}); }),
+    EXPECT_EQ(ErrorNumberOf([&] { offscreen->Flip(nullptr, 0); }), dx7::DDERR_NOTFLIPPABLE);
+    EXPECT_EQ(ErrorNumberOf([&] { offscreen->GetAttachedSurface({dx7::DDSCAPS_BACKBUFFER}); }),
               dx7::DDERR_NOTFOUND);
 }
 

@@ -11,17 +11,11 @@
 #include "game/platform/midi_file.h"
 #include "game/platform/tests/midi_builder.h"
 #include "game/platform/tests/wave_builder.h"
+#include "runtime/tests/error_number.h"
 
 namespace {
 
-int32_t CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using rt::testing::ErrorNumberOf;
 
 dx7::MidiSong Parse(const std::string& bytes) {
     return dx7::ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -78,7 +72,7 @@ TEST(MidiFile, BrokenFilesKeepWhatWasReadOrAreRefused) {
           Case{MakeWave(1, 22050, 8, 100), dx7::DMUS_E_UNSUPPORTED_STREAM},
           Case{smpte, dx7::DMUS_E_UNSUPPORTED_STREAM}, Case{badHeader, dx7::DMUS_E_INVALIDFILE},
           Case{noDivision, dx7::DMUS_E_INVALIDFILE}}) {
-        EXPECT_EQ(CodeOf([&] { Parse(c.bytes); }), c.code) << c.bytes.size();
+        EXPECT_EQ(ErrorNumberOf([&] { Parse(c.bytes); }), c.code) << c.bytes.size();
     }
 }
 
@@ -167,16 +161,16 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
 }
 
 TEST_F(MusicTest, FailuresGiveTheirCodes) {
-    EXPECT_EQ(CodeOf([&] { loader->LoadSegment(dir.filePath("none.mid").toStdString()); }),
+    EXPECT_EQ(ErrorNumberOf([&] { loader->LoadSegment(dir.filePath("none.mid").toStdString()); }),
               dx7::DMUS_E_FAILEDOPEN);
-    EXPECT_EQ(CodeOf([&] { loader->LoadSegment(File("x.mid", "RIFF....WAVEfmt ")); }),
+    EXPECT_EQ(ErrorNumberOf([&] { loader->LoadSegment(File("x.mid", "RIFF....WAVEfmt ")); }),
               dx7::DMUS_E_UNSUPPORTED_STREAM);
     auto fresh = dx7::CreateDirectX7()->DirectMusicPerformanceCreate();
-    EXPECT_EQ(CodeOf([&] { fresh->GetMusicTime(); }), dx7::DMUS_E_NOT_INIT);
+    EXPECT_EQ(ErrorNumberOf([&] { fresh->GetMusicTime(); }), dx7::DMUS_E_NOT_INIT);
     auto p = Performance();
-    EXPECT_EQ(CodeOf([&] { p->SetPort(3, 80); }), dx7::DMUS_E_CANNOT_OPEN_PORT);
+    EXPECT_EQ(ErrorNumberOf([&] { p->SetPort(3, 80); }), dx7::DMUS_E_CANNOT_OPEN_PORT);
     auto piece = loader->LoadSegment(File("y.mid", MakeMidi(768, 0, 1, 768)));
-    EXPECT_EQ(CodeOf([&] { piece->SetStartPoint(5000); }), dx7::DMUS_E_FAIL);
+    EXPECT_EQ(ErrorNumberOf([&] { piece->SetStartPoint(5000); }), dx7::DMUS_E_FAIL);
 }
 
 }  // namespace

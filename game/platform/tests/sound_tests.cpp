@@ -10,17 +10,11 @@
 #include "game/platform/dx7.h"
 #include "game/platform/tests/wave_builder.h"
 #include "game/platform/wave_format.h"
+#include "runtime/tests/error_number.h"
 
 namespace {
 
-int32_t CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using rt::testing::ErrorNumberOf;
 
 dx7::WaveData Parse(const std::string& bytes) {
     return dx7::ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -53,7 +47,7 @@ TEST(WaveFormat, RefusesWhatIsNotPcmWave) {
          {std::string(), std::string("RIFF\x10\0\0\0WAVX", 12), std::string("MThd this is music"),
           MakeWave(1, 22050, 24, 10), MakeWave(1, 22050, 16, 10, 440, 3), MakeWave(3, 22050, 8, 10),
           noData, oddBlock}) {
-        EXPECT_EQ(CodeOf([&] { Parse(bytes); }), dx7::DSERR_BADFORMAT) << bytes.size();
+        EXPECT_EQ(ErrorNumberOf([&] { Parse(bytes); }), dx7::DSERR_BADFORMAT) << bytes.size();
     }
 }
 
@@ -107,11 +101,12 @@ TEST_F(SoundTest, AWavePlaysStopsAndReplaysOnItsOwnChannel) {
 
 TEST_F(SoundTest, MissingAndWrongFilesGiveTheirCodes) {
     auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
-    EXPECT_EQ(CodeOf([&] { Load(*ds, File("x", "")); }), dx7::DSERR_BADFORMAT);
-    EXPECT_EQ(CodeOf([&] { Load(*ds, File("pic.wav", "BM not a wave")); }), dx7::DSERR_BADFORMAT);
-    EXPECT_EQ(CodeOf([&] { Load(*ds, dir.filePath("none.wav").toStdString()); }),
+    EXPECT_EQ(ErrorNumberOf([&] { Load(*ds, File("x", "")); }), dx7::DSERR_BADFORMAT);
+    EXPECT_EQ(ErrorNumberOf([&] { Load(*ds, File("pic.wav", "BM not a wave")); }),
+              dx7::DSERR_BADFORMAT);
+    EXPECT_EQ(ErrorNumberOf([&] { Load(*ds, dir.filePath("none.wav").toStdString()); }),
               rt::kFileNotFound);
-    EXPECT_EQ(CodeOf([&] { ds->SetCooperativeLevel(nullptr, 9); }), dx7::DSERR_INVALIDPARAM);
+    EXPECT_EQ(ErrorNumberOf([&] { ds->SetCooperativeLevel(nullptr, 9); }), dx7::DSERR_INVALIDPARAM);
 }
 
 // Sets an environment variable for one test.
@@ -152,7 +147,8 @@ TEST_F(SoundTest, TheDiskDriverHearsTheSound) {
 
 TEST_F(SoundTest, NoDeviceMeansNoDriver) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    EXPECT_EQ(CodeOf([] { dx7::CreateDirectX7()->DirectSoundCreate(""); }), dx7::DSERR_NODRIVER);
+    EXPECT_EQ(ErrorNumberOf([] { dx7::CreateDirectX7()->DirectSoundCreate(""); }),
+              dx7::DSERR_NODRIVER);
 }
 
 }  // namespace
