@@ -8,6 +8,7 @@
 #include "game/audio/music_state.h"
 #include "game/audio/sound_state.h"
 #include "game/audio/tests/audio_test_support.h"
+#include "game/audio/tests/expected_audio_log.h"
 #include "game/run/game_state.h"
 
 namespace audiotest {
@@ -41,56 +42,15 @@ TEST_F(OnPlatform, AFullSetUpAndShutDownWithSoundAndMusicLogEveryLineInOrder) {
     ModSound::ShutDownSound();
     ModMusic::ShutDownMusic();
 
-    std::vector<std::string> expected = {
-        "Initializing DirectSound",
-        "    Creating DirectSound",
-        "    DirectSound Created Successfully",
-        "    DirectSound Cooperative level set",
-        "Creating DirectSound Buffers...",
-        "    Info: Buffers set to:",
-        "          1 Channel (Mono)",
-        "          8 Bit",
-        "          22Hz",
-        "          PCM Format",
-        "    Creating Buffer 0",
-        "    Buffer Created Successfully",
-        "    Creating Buffer 1",
-        "    Buffer Created Successfully",
-        "    Creating Buffer 2",
-        "    Buffer Created Successfully",
-        "    Creating Buffer 3",
-        "    Buffer Created Successfully",
-        "    Creating Buffer 4",
-        "    Buffer Created Successfully",
-        "    ALL BUFFERS CREATED SUCCESSFULLY",
-        "Initializing DirectMusic",
-        "    DirectMusic Loader Created",
-        "    Performance Object Created",
-        "    Performance Object Initialized",
-        "    Performance Port Set",
-        "    Performance Created",
-        "    Performance Object Initialized",
-        "    Performance Port Set",
-        "    Performance Volume Set",
-        "DirectMusic Load Music",
-        "    Info: File requested was " + Shown("\\music\\title.mid"),
-        "    Info: Existing Music was Stopped",
-        "    Cleared and recreated performance buffer",
-        "    File Segment Loaded",
-        "    Info: File Length is 96",
-        "DirectMusic Volume has changed...",
-        "    New Volume: 75",
-        "DirectSound Shutdown",
-        "    Process: Stopping Sound",
-        "    Result: All Buffers Stopped",
-        "    Process: Clearing Buffers",
-        "    Result: DirectSound Buffers Cleared",
-        "    Process: Destroying DirectSound",
-        "    Result: DirectSound Destroyed",
-        "DirectMusic Shutdown",
-        "    Process: Stopping Music",
-        "    Process: Clearing Buffers",
-        "    Process: Destroying DirectMusic"};
+    const std::vector<std::string> expected = Joined(
+        {kSoundSetUpWithFourNames,
+         kMusicSetUp,
+         {"DirectMusic Load Music", "    Info: File requested was " + Shown("\\music\\title.mid"),
+          "    Info: Existing Music was Stopped", "    Cleared and recreated performance buffer",
+          "    File Segment Loaded", "    Info: File Length is 96",
+          "DirectMusic Volume has changed...", "    New Volume: 75"},
+         kSoundShutDown,
+         kMusicShutDown});
     EXPECT_THAT(LogLines(), ElementsAreArray(expected));
     EXPECT_EQ(ModMusic::State::MusicSegment->GetLength(), 147456);
 }

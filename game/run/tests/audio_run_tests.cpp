@@ -5,6 +5,7 @@
 
 #include "game/audio/music_state.h"
 #include "game/audio/sound_state.h"
+#include "game/audio/tests/expected_audio_log.h"
 #include "game/platform/tests/midi_builder.h"
 #include "game/platform/tests/wave_builder.h"
 #include "game/run/game_state.h"
@@ -15,52 +16,17 @@
 namespace zvtest {
 namespace {
 
-const std::vector<std::string> kSoundSetUp = {
-    "Initializing DirectSound",
-    "    Creating DirectSound",
-    "    DirectSound Created Successfully",
-    "    DirectSound Cooperative level set",
-    "Creating DirectSound Buffers...",
-    "    Info: Buffers set to:",
-    "          1 Channel (Mono)",
-    "          8 Bit",
-    "          22Hz",
-    "          PCM Format",
-    "    Creating Buffer 0",
-    "    Buffer Created Successfully",
-    "    Creating Buffer 1",
-    "    Buffer Created Successfully",
-    "    Creating Buffer 2",
-    "    Buffer Created Successfully",
-    "    Creating Buffer 3",
-    "    Buffer Created Successfully",
-    "    Creating Buffer 4",
-    "    Buffer Created Successfully",
-    "    ALL BUFFERS CREATED SUCCESSFULLY",
-};
-const std::vector<std::string> kMusicSetUp = {
-    "Initializing DirectMusic",           "    DirectMusic Loader Created",
-    "    Performance Object Created",     "    Performance Object Initialized",
-    "    Performance Port Set",           "    Performance Created",
-    "    Performance Object Initialized", "    Performance Port Set",
-    "    Performance Volume Set",         "DirectMusic Load Music",
-};
+using audiotest::kMusicShutDown;
+using audiotest::kSoundShutDown;
+const std::vector<std::string>& kSoundSetUp = audiotest::kSoundSetUpWithFourNames;
+const std::vector<std::string> kMusicSetUp =
+    audiotest::Joined({audiotest::kMusicSetUp, {"DirectMusic Load Music"}});
 const std::vector<std::string> kTitleLoaded = {"    Info: Existing Music was Stopped",
                                                "    Cleared and recreated performance buffer",
                                                "    File Segment Loaded",
                                                "    Info: File Length is 4",
                                                "DirectMusic Volume has changed...",
                                                "    New Volume: 75"};
-const std::vector<std::string> kSoundShutDown = {"DirectSound Shutdown",
-                                                 "    Process: Stopping Sound",
-                                                 "    Result: All Buffers Stopped",
-                                                 "    Process: Clearing Buffers",
-                                                 "    Result: DirectSound Buffers Cleared",
-                                                 "    Process: Destroying DirectSound",
-                                                 "    Result: DirectSound Destroyed"};
-const std::vector<std::string> kMusicShutDown = {
-    "DirectMusic Shutdown", "    Process: Stopping Music", "    Process: Clearing Buffers",
-    "    Process: Destroying DirectMusic"};
 
 // Where the block starts in the lines, or the end when it is not there.
 size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block,
