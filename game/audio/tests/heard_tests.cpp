@@ -14,7 +14,6 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
 #include "game/audio/tests/audio_test_support.h"
-#include "game/run/game_state.h"
 #include "runtime/error.h"
 
 namespace audiotest {
@@ -35,11 +34,6 @@ class Heard : public AudioTest {
         capture_ = folder_.parent_path() / "heard.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
-        try {
-            GameState::GetDX7().DirectSoundCreate("");
-        } catch (const rt::RuntimeError& e) {
-            if (e.Description() == "DirectSound is not built yet") GTEST_SKIP() << e.what();
-        }
     }
     void TearDown() override {
         ModSound::ShutDownSound();
@@ -116,11 +110,6 @@ TEST_F(Heard, SoundThreePlaysReplaysWithoutOverlapAndStopsToSilence) {
 }
 
 TEST_F(Heard, AMidiPieceIsHeardAndSilenceFollowsItsStop) {
-    try {
-        GameState::GetDX7().DirectMusicPerformanceCreate();
-    } catch (const rt::RuntimeError& e) {
-        if (e.Description() == "DirectMusic is not built yet") GTEST_SKIP() << e.what();
-    }
     WriteMidi(folder_ / "music" / "Cave.mid", 16, 240);
     ModMusic::InitMusic();
     ModMusic::LoadMusic("music\\Cave.mid");
