@@ -8,6 +8,7 @@
 #include "levelfile/graphics_set.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModEditor {
 namespace {
@@ -99,7 +100,8 @@ void New() {
     GraphicsSet = "Dirt.Bmp";
     if (!LoadPalettePicture(GraphicsSet)) {
         const QString path = QString::fromStdString(
-            rt::DisplayPath(rt::ProgramFolder(), "\\graphics\\" + GraphicsSet));
+            rt::DisplayPath(rt::DataFolderHolding("\\graphics\\" + GraphicsSet),
+                           "\\graphics\\" + GraphicsSet));
         Ask().Message(MessageIcon::Warning,
                       QStringLiteral("The graphics set \"%1\" is missing or is not a picture. "
                                      "The block palette keeps its previous picture.")
@@ -119,7 +121,7 @@ void Clear() {
 std::filesystem::path GraphicsFile(const std::string& name) {
     // The name comes from a level file: it must stay inside the graphics folder.
     if (!rt::IsPlainFileName(name)) throw rt::RuntimeError(rt::kBadFileName);
-    return rt::Resolve(rt::InProgramFolder("graphics"), name);
+    return rt::FindDataFile("graphics\\" + name);
 }
 
 bool LoadPalettePicture(const std::string& name) {
