@@ -79,9 +79,10 @@ void frmGenOptions::Form_Load() {
         txtCreator->SetText(ModEditor::FromLevelText(ModEditor::LevelCreator));
     flGFX->SetPaths(rt::DataFolders("graphics"));
     flMusic->SetPaths(rt::DataFolders("music"));
-    // The positions clicked last in this run, not the level's own files.
-    flGFX->SetListIndex(ModEditor::GraphicsListIndex);
-    flMusic->SetListIndex(ModEditor::MusicListIndex);
+    // The level's own files, so that Okay pressed for another field keeps them; a file the
+    // folder does not hold selects nothing.
+    flGFX->SelectFile(ModEditor::FromFileName(ModEditor::GraphicsSet));
+    flMusic->SelectFile(ModEditor::FromFileName(ModEditor::MusicFile));
     txtSoundSet->SetText(ModEditor::FromLevelText(ModEditor::SoundSet));
 
     // A click stores its position at once, and it stays stored after Cancel.
@@ -101,8 +102,10 @@ void frmGenOptions::cmdOkay_Click() {
         ModEditor::TimeLimitSeconds = static_cast<int16_t>(cmbSeconds->currentText().toInt());
     ModEditor::LevelName = ModEditor::ToLevelText(txtLevelName->text());
     ModEditor::LevelCreator = ModEditor::ToLevelText(txtCreator->text());
-    ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
-    ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
+    // With nothing selected the level keeps the file it names.
+    if (flGFX->ListIndex() >= 0) ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
+    if (flMusic->ListIndex() >= 0)
+        ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
     ModEditor::SoundSet = ModEditor::ToLevelText(txtSoundSet->text());
     accept();
 }
