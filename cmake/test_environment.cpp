@@ -15,11 +15,14 @@ namespace {
 class UserFolders {
   public:
     UserFolders() {
+        // A test program started by another (a death test's child) shares its folders.
+        if (std::getenv("ZV_TEST_USER_FOLDERS") != nullptr) return;
         std::string pattern =
             (std::filesystem::temp_directory_path() / "zv-test-home-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         root_ = pattern;
         owner_ = ::getpid();
+        ::setenv("ZV_TEST_USER_FOLDERS", root_.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
