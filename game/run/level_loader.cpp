@@ -14,6 +14,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModMain {
 namespace {
@@ -116,12 +117,16 @@ class GameStateSink : public levelfile::LevelSink {
     void OnValue(int x, int y, uint8_t value) override { GS::Value(x, y) = value; }
 };
 
+bool IsMissingFile(const levelfile::LevelError& e) {
+    return e.Line() == 0 && (e.Number() == rt::kFileNotFound || e.Number() == rt::kPathNotFound);
+}
+
 }  // namespace
 
 namespace {
 
-// LoadLevel's steps 1 to 9 for one file; `shown` is the path as the log writes it.
-void LoadLevelFrom(const std::string& shown, const std::filesystem::path& file) {
+// LoadLevel's steps 1 to 9 for level n's file; `shown` is the path as the log writes it.
+void LoadLevelFrom(int16_t n, const std::string& shown, const std::filesystem::path& file) {
     ModLog::AddToLog("Loading Level...", true, false);
     try {
         const std::string previousSoundSet = GS::SoundSet;
@@ -131,6 +136,17 @@ void LoadLevelFrom(const std::string& shown, const std::filesystem::path& file) 
         if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
         GS::LevelPassword = LevelListLine(GS::LevelNumber);
         ModSound::PlaySound(false, 4);
+    } catch (const levelfile::LevelError& e) {
+        Info(ModLog::RunTimeErrorLine(e));
+        if (IsMissingFile(e)) {
+            GS::GameOutcome = 3;  // the game was designed to end on an exit to no level
+            return;
+        }
+        // A file that is there but cannot be read is a failure, not the end of the game.
+        GS::LevelLoadFailure =
+            e.Line() > 0 ? "Line " + rt::Str(e.Line()) + ": " + e.Reason() : e.Reason();
+        GS::GameOutcome = 4;
+        Info("ERROR: Level " + rt::Str(n) + " could not be loaded");
     } catch (const rt::RuntimeError& e) {
         Info(ModLog::RunTimeErrorLine(e));
         GS::GameOutcome = 3;
@@ -162,11 +178,11 @@ void SetUpLevel(Load load) {
 
 void LoadLevel(int16_t n) {
     const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
-    LoadLevelFrom(rt::DisplayPath(rt::ProgramFolder(), name), rt::InProgramFolder(name));
+    LoadLevelFrom(n, rt::DisplayPath(rt::DataFolderHolding(name), name), rt::FindDataFile(name));
 }
 
 void LoadLevelFile(const std::filesystem::path& file) {
-    LoadLevelFrom(file.string(), file);
+    LoadLevelFrom(GS::LevelNumber, file.string(), file);
 }
 
 void EndLevel() {
