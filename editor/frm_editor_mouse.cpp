@@ -138,6 +138,7 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
             stroke_->Paint(col, row, ModEditor::SelectedBlock);
             picBox->UpdateCell(col, row);
             dragCell_ = cell;
+            mnuUndo->setEnabled(true);  // the stroke so far can be taken back
             break;
         case Tool::Rectangle:
         case Tool::Line:
