@@ -13,6 +13,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModMain {
 namespace {
@@ -115,6 +116,10 @@ class GameStateSink : public levelfile::LevelSink {
     void OnValue(int x, int y, uint8_t value) override { GS::Value(x, y) = value; }
 };
 
+bool IsMissingFile(const levelfile::LevelError& e) {
+    return e.Line() == 0 && (e.Number() == rt::kFileNotFound || e.Number() == rt::kPathNotFound);
+}
+
 }  // namespace
 
 void LoadLevel(int16_t n) {
@@ -122,12 +127,23 @@ void LoadLevel(int16_t n) {
     try {
         const std::string previousSoundSet = GS::SoundSet;
         const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
-        Info("Loading: " + rt::DisplayPath(rt::ProgramFolder(), name));
+        Info("Loading: " + rt::DisplayPath(rt::DataFolderHolding(name), name));
         GameStateSink sink;
-        levelfile::ReadLevelFile(rt::InProgramFolder(name), sink);
+        levelfile::ReadLevelFile(rt::FindDataFile(name), sink);
         if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
         GS::LevelPassword = LevelListLine(GS::LevelNumber);
         ModSound::PlaySound(false, 4);
+    } catch (const levelfile::LevelError& e) {
+        Info(ModLog::RunTimeErrorLine(e));
+        if (IsMissingFile(e)) {
+            GS::GameOutcome = 3;  // the game was designed to end on an exit to no level
+            return;
+        }
+        // A file that is there but cannot be read is a failure, not the end of the game.
+        GS::LevelLoadFailure =
+            e.Line() > 0 ? "Line " + rt::Str(e.Line()) + ": " + e.Reason() : e.Reason();
+        GS::GameOutcome = 4;
+        Info("ERROR: Level " + rt::Str(n) + " could not be loaded");
     } catch (const rt::RuntimeError& e) {
         Info(ModLog::RunTimeErrorLine(e));
         GS::GameOutcome = 3;
