@@ -166,6 +166,7 @@ void Surface::SetColorKey(int32_t flags, const DDCOLORKEY& key) {
 
 void Surface::SetFont(const Font& font) {
     font_ = ToQFont(font);
+    readoutFont_ = ToReadoutQFont(font);
 }
 
 void Surface::SetFontTransparency(bool transparent) {
@@ -186,10 +187,11 @@ void Surface::DrawText(int32_t x, int32_t y, const std::string& text, bool conti
         y = textY_;
     }
     const QString line = ToQString(text);
+    const QFont& font = readoutFont_ && IsReadout(line) ? *readoutFont_ : font_;
     QPainter painter(&picture_);
-    painter.setFont(font_);
+    painter.setFont(font);
     painter.setPen(foreColor_);
-    const QFontMetrics metrics(font_);
+    const QFontMetrics metrics(font);
     const int advance = metrics.horizontalAdvance(line);
     if (!fontTransparent_) {
         // Without transparency the text gets an opaque background, in black, the colour

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <memory>
+#include <optional>
 
 #include "game/platform/display_core.h"
 #include "game/platform/dx7.h"
@@ -54,6 +55,7 @@ class Surface : public DirectDrawSurface7 {
     bool hasColorKey_ = false;
     DDCOLORKEY colorKey_;
     QFont font_;
+    std::optional<QFont> readoutFont_;  // for clock read-outs, where the face has its own
     bool fontTransparent_ = false;
     QColor foreColor_ = Qt::black;
     int textEndX_ = 0, textY_ = 0;

@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
@@ -78,15 +83,21 @@ class GoldenTest : public GraphicsTest {
         GS::LevelInPlay = -1;
     }
 
-    // Compares the shown picture with the reference: exact outside the text boxes, where our
-    // own drawing decides every pixel; inside them a few pixels may differ with the fonts.
-    void Compare(const std::string& name, const std::vector<Box>& text) {
+    // The shown picture, as it is on the primary surface.
+    static QImage Shot() {
         const auto& screen = *ModGFX::PrimarySurf;
         QImage shot(screen.Width(), screen.Height(), QImage::Format_RGB32);
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x)
                 shot.setPixel(x, y, fake::From565(screen.Pixel(x, y)));
         }
+        return shot;
+    }
+
+    // Compares the shown picture with the reference: exact outside the text boxes, where our
+    // own drawing decides every pixel; inside them a few pixels may differ with the fonts.
+    void Compare(const std::string& name, const std::vector<Box>& text) {
+        const QImage shot = Shot();
         const char* source = std::getenv("ZV_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         const QString path = QString::fromStdString(std::string(source) +
@@ -141,6 +152,63 @@ TEST_F(GoldenTest, SpotLitLevelWithTimerAndFrameRate) {
     ModGFX::DrawGameFrame();
     ModGFX::DrawGameFrame();  // the second frame repaints only what changed
     Compare("level_spot", {{10, 10, 120, 20}, {565, 3, 72, 34}});
+}
+
+TEST_F(GoldenTest, CompletedScreen) {
+    GS::Points = 1500;
+    ModGFX::DrawCompletedScreen();
+    Compare("completed", {{0, 0, 640, 60}});
+}
+
+TEST_F(GoldenTest, OutOfTimeScreen) {
+    GS::Points = 1500;
+    GS::LevelNumber = 1;
+    ModGFX::DrawOutOfTimeScreen();
+    Compare("out_of_time", {{0, 0, 640, 85}});
+}
+
+// What a reader makes of the shown picture enlarged by a whole factor, as the game window
+// shows it: tesseract's reading in capitals, or nothing when tesseract is missing.
+std::optional<std::string> Read(const QImage& shot, int scale) {
+    const QString tesseract = QStandardPaths::findExecutable("tesseract");
+    if (tesseract.isEmpty()) return std::nullopt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("screen.png");
+    EXPECT_TRUE(shot.scaled(shot.size() * scale).save(file, "PNG"));
+    QProcess ocr;
+    ocr.start(tesseract, {file, "stdout", "--psm", "6"});
+    EXPECT_TRUE(ocr.waitForFinished(60000));
+    std::string text = ocr.readAllStandardOutput().toUpper().toStdString();
+    return text;
+}
+
+#define SKIP_WITHOUT_TESSERACT(reading)                                     \
+    if (!(reading))                                                         \
+    GTEST_SKIP() << "tesseract is not installed (./run deps installs it): " \
+                    "the end screens' legibility is not checked"
+
+TEST_F(GoldenTest, TheEndScreensReadAtScalesOneAndTwo) {
+    using ::testing::HasSubstr;
+    GS::Points = 24680;
+    GS::LevelNumber = 1;
+    for (int scale : {1, 2}) {
+        ModGFX::DrawCompletedScreen();
+        const std::optional<std::string> completed = Read(Shot(), scale);
+        SKIP_WITHOUT_TESSERACT(completed);
+        EXPECT_THAT(*completed, HasSubstr("WELL DONE")) << "scale " << scale;
+        EXPECT_THAT(*completed, HasSubstr("COMPLETED ZEPHYRVALE")) << "scale " << scale;
+        EXPECT_THAT(*completed, HasSubstr("TOTAL POINTS: 24680")) << "scale " << scale;
+
+        ModGFX::DrawOutOfTimeScreen();
+        const std::string outOfTime = Read(Shot(), scale).value_or("");
+        EXPECT_THAT(outOfTime, HasSubstr("OH WELL")) << "scale " << scale;
+        EXPECT_THAT(outOfTime, HasSubstr("RAN OUT OF TIME")) << "scale " << scale;
+        EXPECT_THAT(outOfTime, HasSubstr("TOTAL POINTS: 24680")) << "scale " << scale;
+        EXPECT_THAT(outOfTime, HasSubstr("PASSWORD: ERROR")) << "scale " << scale;  // no data.dat
+
+        ModGFX::DrawLoadingScreen();
+        EXPECT_THAT(Read(Shot(), scale).value_or(""), HasSubstr("PLEASE WAIT: LOADING"));
+    }
 }
 
 // The intro fades between flips: each ramp must reach the screen at once.

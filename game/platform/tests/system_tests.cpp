@@ -39,8 +39,8 @@ TEST(System, TheGamesFontFacesFindInstalledOnes) {
     };
     for (const Case& c :
          {Case{"Times New Roman", "Liberation Serif"}, Case{"arial", "Liberation Sans"},
-          Case{"verdana", "DejaVu Sans"}, Case{"Digiface", "DSEG14 Classic"},
-          Case{"digiface", "DSEG14 Classic"}, Case{"Fixedsys", "Liberation Mono"}}) {
+          Case{"verdana", "DejaVu Sans"}, Case{"Digiface", "IBM 3270"},
+          Case{"digiface", "IBM 3270"}, Case{"Fixedsys", "Liberation Mono"}}) {
         EXPECT_EQ(QFontInfo(QFont(c.asked)).family().toStdString(), c.found) << c.asked;
     }
 }
