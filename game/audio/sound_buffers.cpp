@@ -10,6 +10,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModSound {
 namespace {
@@ -32,7 +33,7 @@ std::filesystem::path SetSoundFile(const std::string& set, const std::string& na
     // The names in Sound.dat are held to the same rule: a sound file stays in its set.
     if (!rt::IsPlainFileName(set) || !rt::IsPlainFileName(name))
         throw rt::RuntimeError(rt::kFileNotFound);
-    return rt::InProgramFolder("sound\\" + set + "\\" + name);
+    return rt::FindDataFile("sound\\" + set + "\\" + name);
 }
 
 // Every buffer gets this description and format record afresh: the platform may hand the
@@ -79,7 +80,7 @@ void CreateSoundBuffers() {
         AddToLog("      PCM Format", true, true);
 
         AddToLog("Creating Buffer 0", true, true);
-        CreateBuffer(0, rt::InProgramFolder("sound\\gamestart.wav"));
+        CreateBuffer(0, rt::FindDataFile("sound\\gamestart.wav"));
         AddToLog("Buffer Created Successfully", true, true);
 
         const std::string set = GameState::SoundSet.empty() ? "Dirt" : GameState::SoundSet;
