@@ -71,6 +71,7 @@ bool AmbientDecays() {
 
 void MainLoopIteration() {
     using namespace GameState;
+    ModInput::ReadCommandKeys();
     if (LevelInPlay == rt::kTrue) {
         IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs, [] { AnimateTiles(); });
         IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
