@@ -127,7 +127,11 @@ bool frmEditor::ScreenAccepted(QSize screen) {
 }
 
 bool frmEditor::Form_Load(QSize screen) {
-    if (ScreenAccepted(screen)) return true;
+    if (ScreenAccepted(screen)) {
+        // The editor opens on the level of New, drawn, with the default set in the palette.
+        ModEditor::StartUp();
+        return true;
+    }
     ModEditor::Ask().Message(ModEditor::MessageIcon::Critical,
                              QStringLiteral("This program will not run on a resolution of less "
                                             "than 800x600. Please change the resolution and "

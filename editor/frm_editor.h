@@ -2,7 +2,9 @@
 // frmEditor: the editor's main window. The block palette on the left, the 40 x 30 canvas in
 // the middle, the status line below, the file and option commands in the menu.
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
+#include <optional>
 
 #include "editor/mod_editor.h"
 
@@ -75,6 +77,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void picBloks_MouseMove(QMouseEvent* event);
     void picBox_MouseDown(QMouseEvent* event);
     void picBox_MouseMove(QMouseEvent* event);
+    void picBox_MouseUp(QMouseEvent* event);
 
     // Paints SelectedBlock into a cell of the grid, model and canvas alike.
     void PaintCell(int col, int row);
@@ -82,4 +85,6 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void AskCellValue(int col, int row);
 
     QWidget* client_;
+    // The cell the left-button drag last reached; none while no drag runs.
+    std::optional<QPoint> dragCell_;
 };

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "editor/cell_shapes.h"
 #include "editor/frm_editor.h"
 #include "editor/picture_box.h"
 #include "editor/prompts.h"
@@ -41,6 +42,10 @@ bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     // The second press of a double click is no press of its own (it arrives as a double
     // click event), so a double right-click asks for the value once.
+    if (watched == picBox && type == QEvent::MouseButtonRelease) {
+        picBox_MouseUp(static_cast<QMouseEvent*>(event));
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return QMainWindow::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -82,17 +87,30 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
     if (!InGrid(col, row)) return;
     if (event->button() == Qt::LeftButton) {
         PaintCell(col, row);
+        dragCell_ = QPoint(col, row);
+        SetStatus(CanvasStatus(col, row));
     } else if (event->button() == Qt::RightButton) {
         AskCellValue(col, row);
     }
+}
+
+void frmEditor::picBox_MouseUp(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragCell_.reset();
 }
 
 void frmEditor::picBox_MouseMove(QMouseEvent* event) {
     const int col = CellOf(event->position().x());
     const int row = CellOf(event->position().y());
     Shape1->move(col * levelfile::kTileSize, row * levelfile::kTileSize);
-    // Exactly the left button: with another button held as well nothing is painted.
-    if (event->buttons() == Qt::LeftButton && InGrid(col, row)) PaintCell(col, row);
+    // Exactly the left button: with another button held as well nothing is painted. Moves
+    // arrive some cells apart in a fast drag, so the cells between the last two positions
+    // are painted as well.
+    if (event->buttons() == Qt::LeftButton) {
+        const QPoint here(col, row);
+        for (const QPoint cell : ModEditor::CellLine(dragCell_.value_or(here), here))
+            if (InGrid(cell.x(), cell.y())) PaintCell(cell.x(), cell.y());
+        dragCell_ = here;
+    }
     SetStatus(CanvasStatus(col, row));
 }
 

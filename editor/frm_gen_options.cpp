@@ -78,9 +78,10 @@ void frmGenOptions::Form_Load() {
         txtCreator->SetText(ModEditor::FromLevelText(ModEditor::LevelCreator));
     flGFX->SetPath(rt::InProgramFolder("graphics"));
     flMusic->SetPath(rt::InProgramFolder("music"));
-    // The positions clicked last in this run, not the level's own files.
-    flGFX->SetListIndex(ModEditor::GraphicsListIndex);
-    flMusic->SetListIndex(ModEditor::MusicListIndex);
+    // The level's own files, so that Okay pressed for another field keeps them; a file the
+    // folder does not hold selects nothing.
+    flGFX->SelectFile(ModEditor::FromFileName(ModEditor::GraphicsSet));
+    flMusic->SelectFile(ModEditor::FromFileName(ModEditor::MusicFile));
     txtSoundSet->SetText(ModEditor::FromLevelText(ModEditor::SoundSet));
 
     // A click stores its position at once, and it stays stored after Cancel.
@@ -100,8 +101,10 @@ void frmGenOptions::cmdOkay_Click() {
         ModEditor::TimeLimitSeconds = static_cast<int16_t>(cmbSeconds->currentText().toInt());
     ModEditor::LevelName = ModEditor::ToLevelText(txtLevelName->text());
     ModEditor::LevelCreator = ModEditor::ToLevelText(txtCreator->text());
-    ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
-    ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
+    // With nothing selected the level keeps the file it names.
+    if (flGFX->ListIndex() >= 0) ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
+    if (flMusic->ListIndex() >= 0)
+        ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
     ModEditor::SoundSet = ModEditor::ToLevelText(txtSoundSet->text());
     accept();
 }

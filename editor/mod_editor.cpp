@@ -89,27 +89,62 @@ void ClearLevel() {
     });
 }
 
+void DrawWholeCanvas() {
+    for (int x = 0; x < levelfile::kWidth; ++x)
+        for (int y = 0; y < levelfile::kHeight; ++y)
+            DrawCell(x, y);
+    if (EditorView* view = View()) view->RefreshCanvas();
+}
+
+void WarnMissingGraphicsSet(const std::string& name, const QString& title) {
+    const QString text = name.empty()
+                             ? QStringLiteral(
+                                   "The level names no graphics set. The block palette keeps its "
+                                   "previous picture.")
+                             : QStringLiteral(
+                                   "The graphics set \"%1\" is missing or is not a picture. The "
+                                   "block palette keeps its previous picture.")
+                                   .arg(QString::fromStdString(rt::DisplayPath(
+                                       rt::ProgramFolder(), "\\graphics\\" + name)));
+    Ask().Message(MessageIcon::Warning, text, title);
+}
+
+namespace {
+// The settings New gives a level (the lighting settings stay as they are).
+void SetNewLevelSettings() {
+    LevelName.clear();
+    LevelCreator.clear();
+    GraphicsSet = "Dirt.Bmp";
+    SoundSet = "Dirt";
+    MusicFile = "Dirt.Mid";
+    TimeLimitMinutes = 1;
+    TimeLimitSeconds = 0;
+}
+}  // namespace
+
 void New() {
     SelectedBlock = 0;
     // The canvas is drawn before the new palette picture is loaded, so until the next Redraw
     // it shows code 0 of the graphics set loaded before.
     ClearLevel();
-    LevelName.clear();
-    LevelCreator.clear();
-    GraphicsSet = "Dirt.Bmp";
-    if (!LoadPalettePicture(GraphicsSet)) {
-        const QString path = QString::fromStdString(
-            rt::DisplayPath(rt::ProgramFolder(), "\\graphics\\" + GraphicsSet));
-        Ask().Message(MessageIcon::Warning,
-                      QStringLiteral("The graphics set \"%1\" is missing or is not a picture. "
-                                     "The block palette keeps its previous picture.")
-                          .arg(path),
-                      QStringLiteral("New"));
-    }
-    SoundSet = "Dirt";
-    MusicFile = "Dirt.Mid";
-    TimeLimitMinutes = 1;
-    TimeLimitSeconds = 0;
+    SetNewLevelSettings();
+    if (!LoadPalettePicture(GraphicsSet))
+        WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
+}
+
+void StartUp() {
+    SelectedBlock = 0;
+    Level.floor.fill(0);
+    Level.value.fill(0);
+    SetNewLevelSettings();
+    // Unlike New, the palette is loaded first: the designer starts on a drawn blank level.
+    if (!LoadPalettePicture(GraphicsSet))
+        WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
+    DrawWholeCanvas();
+}
+
+void TakeOverLevel(const levelfile::Level& level, const QString& /*step*/) {
+    Level = level;
 }
 
 void Clear() {

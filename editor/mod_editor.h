@@ -33,7 +33,8 @@ inline int16_t& AmbientBlue = Level.ambientBlue;
 
 // The tile code chosen in the block palette: what the left button paints and Clear fills.
 inline uint8_t SelectedBlock = 0;
-// The positions last chosen in the General Options file lists.
+// The positions last clicked in the General Options file lists (the dialog itself opens on
+// the level's own files).
 inline int16_t GraphicsListIndex = 0;
 inline int16_t MusicListIndex = 0;
 
@@ -72,9 +73,18 @@ void DrawCell(int x, int y);
 void RedrawLevel();
 // Fills every cell with SelectedBlock, zeroes every value and draws the whole canvas.
 void ClearLevel();
+// Draws the whole canvas from Floor at once: no status text, no pending events handled.
+void DrawWholeCanvas();
 // File > New and Level > Clear.
 void New();
 void Clear();
+// The level the editor opens with: the level of New, drawn with the default graphics set.
+void StartUp();
+
+// Replaces the level with another one as a whole (an Open).
+void TakeOverLevel(const levelfile::Level& level, const QString& step);
+// Tells the user that a graphics set could not be loaded and the palette keeps its picture.
+void WarnMissingGraphicsSet(const std::string& name, const QString& title);
 
 // The file of a graphics set name in the graphics folder (letter case need not match).
 // Throws Bad file name for a name that would leave the folder.

@@ -69,6 +69,15 @@ void FileListBox::SetListIndex(int index) {
     }
 }
 
+void FileListBox::SelectFile(const QString& name) {
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (item(i)->text() == name) found = i;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0) found = i;
+    SetListIndex(name.isEmpty() ? -1 : found);
+}
+
 QString FileListBox::FileName() const {
     const int index = ListIndex();
     return index < 0 ? QString() : item(index)->text();

@@ -35,6 +35,9 @@ class FileListBox : public QListWidget {
     int ListIndex() const;
     // Selects a position; one that does not exist selects nothing.
     void SetListIndex(int index);
+    // Selects the file of that name (letter case need not match, as the folder is searched
+    // that way); a name the folder does not hold selects nothing.
+    void SelectFile(const QString& name);
     // The selected file's name without its folder; empty when nothing is selected.
     QString FileName() const;
 

@@ -30,20 +30,21 @@ TEST_F(EditorTest, LeftClickAndDragPaintTheSelectedBlock) {
     EXPECT_EQ(Floor(0, 0), 5);
     EXPECT_EQ(CanvasPixel(0, 0), SetPixel(0, 5));
 
-    // A drag along row 3 paints every cell a move is reported for, and not beyond the grid.
+    // A drag along row 3 paints every cell it reaches, and not beyond the grid.
     Mouse(window->picBox, QEvent::MouseButtonPress, CellCentre(10, 3), Qt::LeftButton,
           Qt::LeftButton);
     for (int col = 11; col <= 14; ++col)
         MoveCanvas(CellCentre(col, 3), Qt::LeftButton);
     MoveCanvas(QPoint(-5, 3 * 16 + 8), Qt::LeftButton);
     EXPECT_EQ(window->lblStatus->text(), "X=-1   Y=3");
-    MoveCanvas(QPoint(40 * 16 + 3, 8), Qt::LeftButton);
+    Mouse(window->picBox, QEvent::MouseButtonRelease, QPoint(-5, 3 * 16 + 8), Qt::LeftButton,
+          Qt::NoButton);
+    MoveCanvas(QPoint(40 * 16 + 3, 8), Qt::NoButton);
     EXPECT_EQ(window->lblStatus->text(), "X=40   Y=0");
-    for (int col = 10; col <= 14; ++col) {
+    for (int col = 0; col <= 14; ++col) {
         EXPECT_EQ(Floor(col, 3), 5) << col;
         EXPECT_EQ(CanvasPixel(col, 3), SetPixel(0, 5)) << col;
     }
-    EXPECT_EQ(Floor(9, 3), 0);
     EXPECT_EQ(Floor(15, 3), 0);
     EXPECT_EQ(window->Shape1->pos(), QPoint(40 * 16, 0));
 }

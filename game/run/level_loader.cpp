@@ -115,6 +115,10 @@ class GameStateSink : public levelfile::LevelSink {
     void OnValue(int x, int y, uint8_t value) override { GS::Value(x, y) = value; }
 };
 
+bool IsMissingFile(const levelfile::LevelError& e) {
+    return e.Line() == 0 && (e.Number() == rt::kFileNotFound || e.Number() == rt::kPathNotFound);
+}
+
 }  // namespace
 
 void LoadLevel(int16_t n) {
@@ -128,6 +132,17 @@ void LoadLevel(int16_t n) {
         if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
         GS::LevelPassword = LevelListLine(GS::LevelNumber);
         ModSound::PlaySound(false, 4);
+    } catch (const levelfile::LevelError& e) {
+        Info(ModLog::RunTimeErrorLine(e));
+        if (IsMissingFile(e)) {
+            GS::GameOutcome = 3;  // the game was designed to end on an exit to no level
+            return;
+        }
+        // A file that is there but cannot be read is a failure, not the end of the game.
+        GS::LevelLoadFailure =
+            e.Line() > 0 ? "Line " + rt::Str(e.Line()) + ": " + e.Reason() : e.Reason();
+        GS::GameOutcome = 4;
+        Info("ERROR: Level " + rt::Str(n) + " could not be loaded");
     } catch (const rt::RuntimeError& e) {
         Info(ModLog::RunTimeErrorLine(e));
         GS::GameOutcome = 3;

@@ -56,6 +56,9 @@ void Draw() {
         case 2:
             ModGFX::DrawOutOfTimeScreen();
             break;
+        case 4:
+            ModGFX::DrawLoadFailedScreen();
+            break;
         default:
             break;
     }

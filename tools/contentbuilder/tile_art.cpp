@@ -71,6 +71,20 @@ void PaintFloor(QImage& img, const TileTheme& th, uint32_t salt) {
     const int specks = th.style == SetStyle::Ice ? 3 : 6;
     for (int i = 0; i < specks; ++i)
         img.setPixelColor(rng.Below(kT), rng.Below(kT), th.speck);
+    if (th.style == SetStyle::Sand) {
+        // Wind ripples: soft lighter crests across the dune.
+        for (int x = 0; x < kT; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const int y = (k * 6 + 3 + static_cast<int>(std::lround(1.4 * std::sin(x * 0.55 + k)))) % kT;
+                img.setPixelColor(x, y, Lighter(img.pixelColor(x, y), 0.16));
+                img.setPixelColor(x, (y + 1) % kT, Darker(img.pixelColor(x, (y + 1) % kT), 0.08));
+            }
+    }
+    if (th.style == SetStyle::Crystal) {
+        // Dark slate with a few cold glints.
+        for (int i = 0; i < 2; ++i)
+            img.setPixelColor(rng.Below(kT), rng.Below(kT), Lighter(th.water, 0.5));
+    }
     if (th.style == SetStyle::Stone) {
         // Flagstone seams.
         QPainter p(&img);
@@ -122,6 +136,47 @@ void PaintWall(QImage& img, const TileTheme& th) {
             p.drawLine(QPointF(3.5, 4.5), QPointF(8.5, 9.5));
             p.drawLine(QPointF(8.5, 9.5), QPointF(12.5, 8.5));
             p.drawLine(QPointF(10.5, 3.5), QPointF(12.5, 5.5));
+            break;
+        }
+        case SetStyle::Sand: {
+            // Sandstone: wind-worn strata in three bands, the top edge lit by the sun.
+            const int bands[4] = {0, 5, 11, 16};
+            for (int b = 0; b < 3; ++b) {
+                const QColor base = b % 2 ? th.wallDark : th.wall;
+                p.fillRect(0, bands[b], kT, bands[b + 1] - bands[b], Mix(base, th.wall, 0.4));
+                p.setPen(Lighter(base, 0.25));
+                p.drawLine(0, bands[b], 15, bands[b]);
+            }
+            p.setPen(Darker(th.wallDark, 0.2));
+            for (int i = 0; i < 5; ++i) {
+                const int x = rng.Below(kT), y = 1 + rng.Below(14);
+                p.drawLine(x, y, std::min(15, x + 1 + rng.Below(3)), y);
+            }
+            p.setPen(th.wallLight);
+            p.drawLine(0, 0, 15, 0);
+            p.setPen(th.mortar);
+            p.drawLine(0, 15, 15, 15);
+            break;
+        }
+        case SetStyle::Crystal: {
+            // A cluster of crystal on black rock: each facet a lit or a shaded face.
+            p.fillRect(0, 0, kT, kT, th.mortar);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(th.wallDark, 0.6));
+            const QPolygonF facets[] = {
+                {{1, 15}, {4, 2}, {7, 15}},   {{5, 15}, {9, 0.5}, {12, 15}},
+                {{10, 15}, {14, 5}, {15.5, 15}}, {{0, 9}, {2.5, 5}, {4, 12}},
+            };
+            for (size_t k = 0; k < std::size(facets); ++k) {
+                const QPolygonF& f = facets[k];
+                p.setBrush(Mix(th.wall, th.wallDark, 0.2 * static_cast<double>(k % 2)));
+                p.drawPolygon(f);
+                // The lit half of the facet, from its tip down the left.
+                p.setBrush(Mix(th.wall, th.wallLight, 0.55));
+                p.drawPolygon(QPolygonF{f[0], f[1], QPointF((f[0].x() + f[2].x()) / 2, f[2].y())});
+            }
+            p.setPen(QPen(Lighter(th.wallLight, 0.5), 0.8));
+            p.drawLine(QPointF(9, 1.5), QPointF(9, 6));
             break;
         }
         case SetStyle::Dirt: {
@@ -519,6 +574,47 @@ void PaintAnimated(QImage& img, const TileTheme& th, int frame) {
             p.drawEllipse(QPointF(2 + frame * 3, 13), 1.5, 0.8);
             break;
         }
+        case SetStyle::Sand: {
+            // A sand whirl turning over a hollow in the dune.
+            QRadialGradient g(QPointF(8, 8), 9);
+            g.setColorAt(0, Darker(th.floor, 0.45));
+            g.setColorAt(1, th.floor);
+            p.fillRect(0, 0, kT, kT, g);
+            p.translate(8, 8);
+            p.rotate(frame * 22.5);
+            p.setBrush(Qt::NoBrush);
+            for (int arm = 0; arm < 3; ++arm) {
+                QPainterPath spiral;
+                for (int k = 0; k <= 12; ++k) {
+                    const double a = arm * 2 * std::numbers::pi / 3 + k * 0.35;
+                    const double r = 0.8 + k * 0.55;
+                    const QPointF pt(r * std::cos(a), r * std::sin(a));
+                    if (k == 0)
+                        spiral.moveTo(pt);
+                    else
+                        spiral.lineTo(pt);
+                }
+                p.setPen(QPen(Lighter(th.speck, 0.3), 1.0));
+                p.drawPath(spiral);
+            }
+            break;
+        }
+        case SetStyle::Crystal: {
+            // A pool of glowing mist: rings of light rise and fade.
+            p.fillRect(0, 0, kT, kT, Darker(th.water, 0.55));
+            p.setBrush(Qt::NoBrush);
+            for (int k = 0; k < 2; ++k) {
+                const double phase = ((frame + 2 * k) % 4) / 4.0;
+                QColor c = Lighter(th.water, 0.6);
+                c.setAlpha(static_cast<int>(255 * (1.0 - phase * 0.8)));
+                p.setPen(QPen(c, 1.2));
+                p.drawEllipse(QPointF(8, 8), 1.5 + phase * 6, 1.0 + phase * 4.5);
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 200 - frame * 40));
+            p.drawEllipse(QPointF(8, 8), 1.4, 1.0);
+            break;
+        }
         case SetStyle::Ice: {
             p.fillRect(0, 0, kT, kT, Darker(th.water, 0.35));
             p.translate(8, 8);
@@ -787,8 +883,12 @@ TileTheme ReadTileTheme(const std::filesystem::path& file) {
                 th.style = SetStyle::Stone;
             else if (w[1] == "ice")
                 th.style = SetStyle::Ice;
+            else if (w[1] == "sand")
+                th.style = SetStyle::Sand;
+            else if (w[1] == "crystal")
+                th.style = SetStyle::Crystal;
             else
-                throw SourceError(file, line.number, "style is dirt, stone or ice");
+                throw SourceError(file, line.number, "style is dirt, stone, ice, sand or crystal");
             continue;
         }
         if (w[0] == "seed") {

@@ -8,7 +8,7 @@
 
 namespace content {
 
-enum class SetStyle { Dirt, Stone, Ice };
+enum class SetStyle { Dirt, Stone, Ice, Sand, Crystal };
 
 // The colours and textures that give a set its look.
 struct TileTheme {
@@ -18,7 +18,7 @@ struct TileTheme {
     uint32_t seed = 1;
 };
 
-// "style dirt|stone|ice", "seed N" and "COLOUR-NAME #rrggbb" lines.
+// "style dirt|stone|ice|sand|crystal", "seed N" and "COLOUR-NAME #rrggbb" lines.
 TileTheme ReadTileTheme(const std::filesystem::path& file);
 
 // The full-light picture of one tile code at one animation phase (the code itself says the
