@@ -8,6 +8,7 @@
 #include "levelfile/graphics_set.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModEditor {
 namespace {
@@ -154,7 +155,7 @@ void Clear() {
 std::filesystem::path GraphicsFile(const std::string& name) {
     // The name comes from a level file: it must stay inside the graphics folder.
     if (!rt::IsPlainFileName(name)) throw rt::RuntimeError(rt::kBadFileName);
-    return rt::Resolve(rt::InProgramFolder("graphics"), name);
+    return rt::FindDataFile("graphics\\" + name);
 }
 
 bool LoadPalettePicture(const std::string& name) {

@@ -42,6 +42,8 @@ class frmStartup : public QWidget {
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // Keeps the name and the two switches for the next program run.
+    void RememberChoices() const;
 
     bool quitting_ = false;
 };

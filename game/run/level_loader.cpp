@@ -13,6 +13,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModMain {
 namespace {
@@ -126,9 +127,9 @@ void LoadLevel(int16_t n) {
     try {
         const std::string previousSoundSet = GS::SoundSet;
         const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
-        Info("Loading: " + rt::DisplayPath(rt::ProgramFolder(), name));
+        Info("Loading: " + rt::DisplayPath(rt::DataFolderHolding(name), name));
         GameStateSink sink;
-        levelfile::ReadLevelFile(rt::InProgramFolder(name), sink);
+        levelfile::ReadLevelFile(rt::FindDataFile(name), sink);
         if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
         GS::LevelPassword = LevelListLine(GS::LevelNumber);
         ModSound::PlaySound(false, 4);

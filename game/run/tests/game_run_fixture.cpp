@@ -14,6 +14,8 @@
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
 
 namespace zvtest {
@@ -152,6 +154,9 @@ void GameRunTest::SetUp() {
     TestRoot();
     dx7::ReleaseAllKeys();
     WritePictures();
+    // No choices remembered from an earlier test of this process.
+    std::error_code ec;
+    std::filesystem::remove(UserSettings::FilePath(), ec);
     launcher_ = std::make_unique<frmStartup>();
     launcher_->show();
     SetOptions(Options{});
@@ -190,6 +195,7 @@ void GameRunTest::TearDown() {
     ModMain::UnloadGameWindow();
     rt::SetClock(nullptr);
     rt::SetProgramFolderForTesting({});
+    rt::SetUsesUserFoldersForTesting(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }
