@@ -285,6 +285,9 @@ class DirectMusicPerformance {
     virtual void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t time,
                       int32_t flags) = 0;
     virtual bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) = 0;
+    // Holds the piece where it is, notes and all, until unpaused (the game's pause); a
+    // paused piece is still playing.
+    virtual void SetPaused(bool) {}
 };
 
 // ---- The root object ----

@@ -1,5 +1,5 @@
 // The keys that act once per press rather than while held, read on every iteration of the
-// main loop: they must work while the input job does not run (the title screen).
+// main loop: they must work while the input job does not run (the title screen, a pause).
 #include <QWidget>
 #include <array>
 
@@ -56,7 +56,30 @@ void ReadCommandKeys() {
         return (now.buttons & Bit(b)) != 0 && (before.buttons & Bit(b)) == 0;
     };
 
-    if (LevelInPlay != rt::kTrue) {
+    auto anyPressed = [&] {
+        for (size_t i = 0; i < now.keys.size(); ++i)
+            if (now.keys[i] != 0 && before.keys[i] == 0) return true;
+        return (now.buttons & ~before.buttons) != 0;
+    };
+
+    if (LevelInPlay == rt::kTrue) {
+        if (Paused == rt::kTrue) {
+            // Paused the input job stands still, so Escape is read here.
+            if (now.keys[dx7::DIK_ESCAPE] != 0) {
+                GameRunning = rt::kFalse;
+            } else if (ShowHelp == rt::kTrue) {
+                if (anyPressed()) ModMain::ResumeGame();  // any key closes the help box
+            } else if (pressed(dx7::DIK_P)) {
+                ModMain::ResumeGame();
+            } else if (pressed(dx7::DIK_F1)) {
+                ModMain::PauseGame(true);
+            }
+        } else if (pressed(dx7::DIK_P)) {
+            ModMain::PauseGame(false);
+        } else if (pressed(dx7::DIK_F1)) {
+            ModMain::PauseGame(true);
+        }
+    } else {
         // The title screen: Escape (a controller's Back) ends the run, a controller's A is
         // the click.
         if (pressed(dx7::DIK_ESCAPE)) {

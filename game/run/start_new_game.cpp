@@ -81,6 +81,7 @@ void StartNewGame() {
     GameRunning = rt::kTrue;
     LevelInPlay = rt::kFalse;
     GameOutcome = 0;
+    Paused = ShowHelp = rt::kFalse;
     RunMainLoop();
 }
 

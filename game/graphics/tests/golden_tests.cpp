@@ -154,6 +154,16 @@ TEST_F(GoldenTest, SpotLitLevelWithTimerAndFrameRate) {
     Compare("level_spot", {{10, 10, 120, 20}, {565, 3, 72, 34}});
 }
 
+TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {
+    FixtureLevel();
+    GS::Paused = -1;
+    ModGFX::DrawGameFrame();
+    Compare("paused", {{250, 222, 140, 36}});
+    GS::ShowHelp = -1;
+    ModGFX::DrawGameFrame();
+    Compare("help", {{120, 160, 400, 160}});
+}
+
 TEST_F(GoldenTest, CompletedScreen) {
     GS::Points = 1500;
     ModGFX::DrawCompletedScreen();

@@ -1,9 +1,14 @@
 // The keys that act once per press, and game controllers, in whole game runs.
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QWidget>
+#include <vector>
+
 #include "game/platform/dx7.h"
 #include "game/platform/tests/virtual_pad.h"
 #include "game/run/game_state.h"
+#include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
@@ -116,6 +121,118 @@ TEST_F(CommandKeys, AGameControllerPlaysAWholeRun) {
     Run();
     EXPECT_EQ(GS::GameRunning, rt::kFalse);
     EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
+}
+
+TEST_F(CommandKeys, PauseStopsTheClockAndTheLevelAndLosesNoTime) {
+    // The tick of every clock step, and of the pause and the resume.
+    std::vector<int32_t> steps;
+    int32_t pausedAt = 0, resumedAt = 0;
+    int16_t lastSeconds = -1;
+    Watch([&] {
+        if (GS::LevelInPlay != rt::kTrue) return;
+        const int32_t tick = GS::GetDX7().TickCount();
+        if (GS::TimeLeftSeconds != lastSeconds) {
+            if (lastSeconds != -1) steps.push_back(tick);
+            lastSeconds = GS::TimeLeftSeconds;
+        }
+        if (GS::Paused == rt::kTrue && pausedAt == 0) pausedAt = tick;
+        if (GS::Paused != rt::kTrue && pausedAt != 0 && resumedAt == 0) resumedAt = tick;
+    });
+    int16_t x = 0;
+    size_t stepsBefore = 0;
+    SkipIntro().ClickTitle().Wait(2500).Hold(dx7::DIK_P, 100);
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; },
+        [&] {
+            x = GS::PlayerX;
+            stepsBefore = steps.size();
+        });
+    Hold(dx7::DIK_RIGHT, 3000).Wait(7000);
+    When(
+        "nothing moved", [] { return true; },
+        [&] {
+            EXPECT_EQ(steps.size(), stepsBefore) << "the clock ran while paused";
+            EXPECT_EQ(GS::PlayerX, x) << "the player walked while paused";
+            EXPECT_EQ(GS::Paused, rt::kTrue);
+        });
+    Hold(dx7::DIK_P, 100).Wait(3000).PressEscape();
+    Run();
+    ASSERT_GT(resumedAt, pausedAt);
+    ASSERT_GT(steps.size(), stepsBefore + 2);
+    // Steps a second apart, but the one across the pause later by exactly the time paused
+    // (within the frame the state is seen in).
+    const int32_t across = steps[stepsBefore] - steps[stepsBefore - 1];
+    EXPECT_NEAR(across, 1000 + (resumedAt - pausedAt), 20);
+    EXPECT_NEAR(steps[stepsBefore + 1] - steps[stepsBefore], 1000, 20);
+}
+
+TEST_F(CommandKeys, EscapeEndsAPausedRun) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_P, 100);
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; }, [] {});
+    PressEscape();
+    Run();
+    EXPECT_EQ(GS::Paused, rt::kFalse);
+    EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
+}
+
+TEST_F(CommandKeys, F1ShowsTheHelpPausedAndAnyKeyGoesOn) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_F1, 100);
+    When(
+        "the help shows", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::ShowHelp, rt::kTrue);
+            EXPECT_EQ(GS::Paused, rt::kTrue);
+        });
+    Wait(2000).Hold(50, 100);  // M
+    When(
+        "the help is gone", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::ShowHelp, rt::kFalse);
+            EXPECT_EQ(GS::Paused, rt::kFalse);
+        });
+    PressEscape();
+    Run();
+}
+
+TEST_F(CommandKeys, SwitchingToAnotherWindowPauses) {
+    QWidget other;
+    SkipIntro().ClickTitle().Wait(200);
+    When(
+        "another window takes the focus", [] { return true; },
+        [&other] {
+            ModMain::GameWindow()->activateWindow();
+            QApplication::processEvents();
+            other.show();
+            other.activateWindow();
+            QApplication::processEvents();
+        });
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; }, [] {});
+    PressEscape();
+    Run();
+}
+
+TEST_F(CommandKeys, AControllersStartPausesAndGoesOn) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    auto press = [&](SDL_GameControllerButton b) {
+        When(
+            "press", [] { return true; }, [&pad, b] { pad.Button(b, true); });
+        Wait(100);
+        When(
+            "release", [] { return true; }, [&pad, b] { pad.Button(b, false); });
+        Wait(100);
+    };
+    SkipIntro().ClickTitle().Wait(200);
+    press(SDL_CONTROLLER_BUTTON_START);
+    When(
+        "paused", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kTrue); });
+    press(SDL_CONTROLLER_BUTTON_START);
+    When(
+        "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
+    PressEscape();
+    Run();
 }
 
 }  // namespace
