@@ -137,15 +137,28 @@ void frmStartup::RememberChoices() const {
 
 void frmStartup::Command1_Click() {
     RememberChoices();
-    Frame1->setEnabled(false);
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    DisableForRun();
     try {
         ModMain::StartNewGame();
     } catch (...) {
         ModMain::EndProgram(ModMain::CurrentRuntimeError());
     }
+}
+
+void frmStartup::RunPlayTest(const std::filesystem::path& file) {
+    DisableForRun();
+    try {
+        ModMain::StartPlayTest(file);
+    } catch (...) {
+        ModMain::EndProgram(ModMain::CurrentRuntimeError());
+    }
+}
+
+void frmStartup::DisableForRun() {
+    Frame1->setEnabled(false);
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
 }
 
 void frmStartup::Command2_Click() {

@@ -313,6 +313,14 @@ void GameRunTest::Drive() {
 }
 
 void GameRunTest::Run(int64_t maxGameMs) {
+    Drove([this] { QTest::mouseClick(launcher_->Command1, Qt::LeftButton); }, maxGameMs);
+}
+
+void GameRunTest::RunPlayTest(const std::filesystem::path& file, int64_t maxGameMs) {
+    Drove([this, &file] { launcher_->RunPlayTest(file); }, maxGameMs);
+}
+
+void GameRunTest::Drove(const std::function<void()>& start, int64_t maxGameMs) {
     deadline_ = clock_->Now() + maxGameMs;
     titleTickAtStart_ = GameState::LoopTimers.LastTitleTick;
     driverOwner_ = std::make_unique<QObject>();
@@ -320,7 +328,7 @@ void GameRunTest::Run(int64_t maxGameMs) {
     driver_->setInterval(0);
     QObject::connect(driver_, &QTimer::timeout, driverOwner_.get(), [this] { Drive(); });
     driver_->start();
-    QTest::mouseClick(launcher_->Command1, Qt::LeftButton);
+    start();
     driverOwner_.reset();
     driver_ = nullptr;
     EXPECT_TRUE(script_.empty()) << "left undone: " << script_.front().what;
