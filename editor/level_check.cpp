@@ -1,7 +1,5 @@
 #include "editor/level_check.h"
 
-#include <QImageReader>
-#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -10,6 +8,7 @@
 #include "editor/mod_editor.h"
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
+#include "pictures/pictures.h"
 #include "runtime/error.h"
 #include "runtime/user_folders.h"
 
@@ -56,10 +55,13 @@ std::string GraphicsSetProblem(const std::string& name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return quoted + " is not in the graphics folder";
-    // The header tells the size; the picture itself is not decoded.
-    QImageReader reader(QString::fromStdString(file.string()));
-    const QSize size = reader.size();
-    if (!size.isValid()) return quoted + " cannot be read as a picture";
+    // Loaded as the palette loads it, so that what passes here is what the editor can show.
+    QSize size;
+    try {
+        size = pictures::Load(file).size();
+    } catch (const rt::RuntimeError&) {
+        return quoted + " cannot be read as a picture";
+    }
     if (size.width() != levelfile::kSetWidth || size.height() != levelfile::kSetHeight)
         return quoted + " is " + std::to_string(size.width()) + " x " +
                std::to_string(size.height()) + ", not a 96 x 1104 picture";
