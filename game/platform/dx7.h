@@ -11,6 +11,7 @@
 
 #include "runtime/error.h"
 
+class QImage;
 class QWidget;
 
 namespace dx7 {
@@ -179,10 +180,14 @@ class DirectDraw7 {
     virtual void RestoreDisplayMode() = 0;
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurface(DDSURFACEDESC2& desc) = 0;
     // A surface of the described size holding the bitmap file scaled to it (any format
-    // QImage reads). A missing file raises rt::kFileNotFound, one that is no picture
+    // QImage reads). A missing file raises rt::kFileNotFound, anything but a regular file
+    // rt::kPathFileAccess, one that is no picture (or declares a huge size)
     // DDERR_INVALIDPIXELFORMAT. Names resolve "\" and letter case as rt::Resolve does.
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                                       DDSURFACEDESC2& desc) = 0;
+    // The same from a picture already in memory.
+    virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromPicture(const QImage& picture,
+                                                                         DDSURFACEDESC2& desc) = 0;
     virtual void GetCaps(DDCAPS& hardware, DDCAPS& emulation) = 0;
     // 0 while the display can be drawn on; DDERR_* while the game window is minimised or hidden.
     virtual int32_t TestCooperativeLevel() = 0;
