@@ -77,11 +77,13 @@ bool AmbientDecays() {
 int32_t MsUntilNextJob() {
     using namespace GameState;
     const int32_t tick = Tick();
-    // Paused, the jobs stand still and only the frames (or the title) are waited for.
-    const bool paused = Paused == rt::kTrue;
-    int32_t ms = paused ? 1000 : MsUntilDue(tick, LoopTimers.LastMusicCheckTick, 1000);
+    // Paused, no job is due, but game controllers are polled rather than heard, so their
+    // Start and Back are looked at this often.
+    constexpr int32_t kPausedPollMs = 50;
+    if (Paused == rt::kTrue) return kPausedPollMs;
+    int32_t ms = MsUntilDue(tick, LoopTimers.LastMusicCheckTick, 1000);
     const auto job = [&](int32_t stamp, int32_t period) {
-        if (!paused) ms = std::min(ms, MsUntilDue(tick, stamp, period));
+        ms = std::min(ms, MsUntilDue(tick, stamp, period));
     };
     if (LevelInPlay == rt::kTrue) {
         job(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs);
@@ -90,7 +92,7 @@ int32_t MsUntilNextJob() {
         if (AmbientDecays()) job(LoopTimers.LastAmbientTick, AmbientDecayMs);
         ms = std::min(ms, DDraw ? DDraw->MsToNextRefresh() : 0);
     } else {
-        ms = std::min(ms, MsUntilDue(tick, LoopTimers.LastTitleTick, 100));
+        job(LoopTimers.LastTitleTick, 100);
     }
     return ms;
 }
