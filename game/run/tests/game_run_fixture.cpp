@@ -13,6 +13,7 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
+#include "runtime/format.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 
@@ -145,6 +146,9 @@ void GameRunTest::SetUp() {
     rt::SetProgramFolderForTesting(folder_);
     clock_ = std::make_unique<rt::TestClock>();
     rt::SetClock(clock_.get());
+    // Logs are compared as written with a decimal point, whatever the machine's locale.
+    static const rt::NumberSeparators kPoint;
+    rt::SetSeparatorsForTesting(&kPoint);
     // Each test starts as a fresh program would: no windows, every variable zero.
     ModLog::UnloadLogWindow();
     ModMain::UnloadGameWindow();
@@ -189,6 +193,7 @@ void GameRunTest::TearDown() {
     ModLog::UnloadLogWindow();
     ModMain::UnloadGameWindow();
     rt::SetClock(nullptr);
+    rt::SetSeparatorsForTesting(nullptr);
     rt::SetProgramFolderForTesting({});
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
