@@ -7,6 +7,7 @@
 #include "editor/level_text.h"
 #include "editor/mod_editor.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ void frmGenOptions::Form_Load() {
         txtLevelName->SetText(ModEditor::FromLevelText(ModEditor::LevelName));
     if (!ModEditor::LevelCreator.empty())
         txtCreator->SetText(ModEditor::FromLevelText(ModEditor::LevelCreator));
-    flGFX->SetPath(rt::InProgramFolder("graphics"));
-    flMusic->SetPath(rt::InProgramFolder("music"));
+    flGFX->SetPaths(rt::DataFolders("graphics"));
+    flMusic->SetPaths(rt::DataFolders("music"));
     // The level's own files, so that Okay pressed for another field keeps them; a file the
     // folder does not hold selects nothing.
     flGFX->SelectFile(ModEditor::FromFileName(ModEditor::GraphicsSet));

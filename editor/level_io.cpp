@@ -6,6 +6,7 @@
 #include "editor/prompts.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModEditor {
 namespace {
@@ -31,10 +32,20 @@ class EditorLevelSink : public levelfile::LevelModelSink {
     }
 };
 
+// Installed, the player's levels live in their own data folder, made here on first use;
+// otherwise the levels beside the program.
+std::filesystem::path LevelsFolder() {
+    if (!rt::UsesUserFolders()) return rt::InProgramFolder("levels");
+    const std::filesystem::path folder = rt::UserDataFolder() / "levels";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
 FileDialogSettings LevelDialog(bool save) {
     FileDialogSettings settings;
     settings.title = save ? QStringLiteral("Save...") : QStringLiteral("Load...");
-    settings.folder = QString::fromStdString(rt::InProgramFolder("levels").string());
+    settings.folder = QString::fromStdString(LevelsFolder().string());
     settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
     settings.defaultSuffix = QStringLiteral("zvl");
     settings.save = save;

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPoint>
 #include <filesystem>
+#include <vector>
 
 // A text box whose limit holds for typing only: a longer text put in by the program (a
 // name from a loaded level) is shown and kept whole, and can be shortened but not grown.
@@ -31,6 +32,9 @@ class FileListBox : public QListWidget {
     FileListBox(const QString& pattern, QWidget* parent);
     // Lists the folder's files; call it once the list has its size.
     void SetPath(const std::filesystem::path& folder);
+    // Lists the files of several folders as one; a name in an earlier folder hides the same
+    // name, in any case, in a later one.
+    void SetPaths(const std::vector<std::filesystem::path>& folders);
     // The selected position, -1 when nothing is selected.
     int ListIndex() const;
     // Selects a position; one that does not exist selects nothing.

@@ -135,7 +135,8 @@ TEST_F(EditorTest, StatusLineStaysOverTheBarTheStatusFrameAndTheBarePalettePanel
 
 TEST_F(EditorTest, PaletteScrolledToItsEndSelectsTheCodeOfTheRow) {
     ModEditor::New();
-    ASSERT_EQ(window->picBloks->size(), QSize(96, 1104));
+    // The first column only: every tile in full, no sliver of the next column.
+    ASSERT_EQ(window->picBloks->size(), QSize(16, 1104));
     EXPECT_EQ(window->ScrlBlokValue(), 0);
     window->ScrlBlok->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(window->ScrlBlokValue(), -48);
@@ -291,7 +292,9 @@ TEST_F(EditorTest, LayoutFollowsTheClientArea) {
     EXPECT_EQ(window->picContainer2->geometry(), QRect(38, 0, w - 38, h - 32));
     EXPECT_EQ(window->picBox->geometry(), QRect((w - 38) / 2 - 320, (h - 32) / 2 - 240, 640, 480));
     EXPECT_EQ(window->fraStatus->geometry(), QRect(38, h - 32, w - 38, 32));
-    EXPECT_EQ(window->lblStatus->geometry(), QRect(4, 10, w - 38 - 8, 19));
+    // The status line leaves the right end of its frame to the tool's name.
+    EXPECT_EQ(window->lblStatus->geometry(), QRect(4, 10, w - 38 - 8 - 124, 19));
+    EXPECT_EQ(window->lblTool->geometry(), QRect(w - 38 - 124, 10, 120, 19));
 
     // Smaller than the canvas: it is clipped with a negative corner; smaller than the fixed
     // parts: empty panels, and the window goes on working.
@@ -338,7 +341,7 @@ TEST_F(EditorTest, WindowStartsAsDesigned) {
     QStringList menus;
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Level", "&Lighting"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Level", "&Lighting", "&Tools", "&View"}));
 }
 
 TEST_F(EditorTest, ScreenBelow800x600InBothDimensionsIsRefused) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game run: start-up, main loop, levels, rules and the light map.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class QWidget;
@@ -26,6 +27,9 @@ std::string VersionText();
 
 // Start-up and shut-down of a game run.
 void StartNewGame();
+// A play-test: the start-up without the intro and the title, straight into the level in
+// `file`; the run then goes on and ends as any other.
+void StartPlayTest(const std::filesystem::path& file);
 void ShutDownGame();
 void RunMainLoop();
 // One iteration of the main loop, which RunMainLoop repeats while GameRunning is true.
@@ -42,6 +46,11 @@ std::string LevelListLine(int16_t n);
 // Level loading.
 void LoadLevel(int16_t n);
 void EndLevel();
+// The same for a level file named by its path (a play-test's first level).
+void LoadLevelFile(const std::filesystem::path& file);
+void EndLevelFromFile(const std::filesystem::path& file);
+// The level number a play-test of `file` plays as: N for a file named N.zvl, else 0.
+int16_t PlayTestLevelNumber(const std::filesystem::path& file);
 
 // Tile rules and movement.
 void TryMove(int16_t dx, int16_t dy);

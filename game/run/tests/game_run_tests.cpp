@@ -16,6 +16,9 @@
 #include "runtime/convert.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/tests/user_folders_env.h"
+#include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace zvtest {
 namespace {
@@ -312,13 +315,20 @@ TEST_F(GameRun, ClosingTheGameWindowEndsTheRunThroughTheShutDown) {
     EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 
-TEST_F(GameRun, AFolderThatCannotBeWrittenLosesOnlyTheLogFile) {
+TEST_F(GameRun, AFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
+    rt::testing::UserFoldersEnv user;
     rt::SetProgramFolderForTesting(Folder() / "gone");
     SkipIntro().ClickTitle().PressEscape();
     Run();
-    EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
     EXPECT_TRUE(Launcher().Command1->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(Folder() / "gone"));
+    const std::vector<std::string> saved =
+        MaskLines(SplitLines(rt::ReadWholeFile(rt::UserStateFolder() / "LogFile.txt")));
+    ASSERT_EQ(saved.size(), log.size());  // the file ends in an empty line, without GoodBye
+    EXPECT_EQ(saved.back(), "");
+    EXPECT_TRUE(std::equal(log.begin(), log.end() - 1, saved.begin()));
 }
 
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
