@@ -12,6 +12,7 @@
 #include "game/platform/result_codes.h"
 #include "runtime/error.h"
 
+class QImage;
 class QWidget;
 
 namespace dx7 {
@@ -136,14 +137,22 @@ class DirectDraw7 {
     virtual void RestoreDisplayMode() = 0;
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurface(DDSURFACEDESC2& desc) = 0;
     // A surface of the described size holding the bitmap file scaled to it (any format
-    // QImage reads). A missing file raises rt::kFileNotFound, one that is no picture
+    // QImage reads). A missing file raises rt::kFileNotFound, anything but a regular file
+    // rt::kPathFileAccess, one that is no picture (or declares a huge size)
     // DDERR_INVALIDPIXELFORMAT. Names resolve "\" and letter case as rt::Resolve does.
     virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                                       DDSURFACEDESC2& desc) = 0;
+    // The same from a picture already in memory.
+    virtual std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromPicture(const QImage& picture,
+                                                                         DDSURFACEDESC2& desc) = 0;
     virtual void GetCaps(DDCAPS& hardware, DDCAPS& emulation) = 0;
     // 0 while the display can be drawn on; DDERR_* while the game window is minimised or hidden.
     virtual int32_t TestCooperativeLevel() = 0;
     virtual void RestoreAllSurfaces() = 0;
+    // Milliseconds until the display's next refresh, when the next flip would show; 0 when a
+    // flip now would show at once. A loop that waits this long (for window events, say)
+    // instead of flipping early never waits inside the flip.
+    virtual int32_t MsToNextRefresh() { return 0; }
 };
 
 // ---- Keyboard ----

@@ -10,6 +10,9 @@ namespace ModMain {
 
 // Processes pending window events (the program yields to its message loop).
 void DoEvents();
+// Waits up to ms for window events, processing those that come, and returns early when one
+// did. Loops call it after DoEvents instead of polling when nothing is due before then.
+void WaitForEvents(int32_t ms);
 
 // The launcher's options as the game run reads them.
 int SoundCheckValue();       // "Sound" box: 1 on, 0 off

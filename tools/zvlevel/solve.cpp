@@ -33,12 +33,8 @@ int CmdSolve(const std::vector<std::string>& args) {
         levelfile::LevelModelSink sink(level);
         levelfile::ReadLevelFile(args[0], sink);
     } catch (const levelfile::LevelError& e) {
-        if (e.Line() > 0)
-            std::fprintf(stderr, "zvlevel: %s: line %d: %s\n", args[0].c_str(), e.Line(),
-                         e.Reason().c_str());
-        else
-            std::fprintf(stderr, "zvlevel: %s: %s\n", args[0].c_str(), e.Reason().c_str());
-        return 2;
+        ReportError(args[0], e);
+        return 1;
     }
     const solver::Solution s = solver::Solve(level);
     const int limit = solver::TimeLimitMs(level);

@@ -1,5 +1,7 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
+
+#include <sys/stat.h>
 #include <QTest>
 #include <charconv>
 #include <regex>
@@ -149,6 +151,45 @@ TEST_F(GameRun, AKeyHeldDownMovesOncePerInputTickAndAKeySkipsTheIntro) {
     EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{"Starting Games Intro Sequence..."}));
     for (const std::string& line : log)
         EXPECT_EQ(line.find("Intro Sequence Lasted"), std::string::npos) << "the intro was skipped";
+}
+
+TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
+    // On the test clock a loop that polls reads it every step of a millisecond; one that
+    // waits wakes only for its jobs and frames.
+    std::vector<int32_t> titleTicks, inputTicks;
+    int titleLooks = 0, playLooks = 0;
+    Watch([&] {
+        using namespace GameState;
+        if (GameRunning != rt::kTrue) return;
+        std::vector<int32_t>& ticks = LevelInPlay == rt::kTrue ? inputTicks : titleTicks;
+        const int32_t stamp =
+            LevelInPlay == rt::kTrue ? LoopTimers.LastInputTick : LoopTimers.LastTitleTick;
+        if (ticks.empty() || ticks.back() != stamp) ticks.push_back(stamp);
+        ++(LevelInPlay == rt::kTrue ? playLooks : titleLooks);
+    });
+    SkipIntro().Wait(2000).ClickTitle().Wait(2000).PressEscape();
+    Run();
+
+    auto periods = [](const std::vector<int32_t>& ticks) {
+        std::vector<int32_t> d;
+        for (size_t i = 2; i < ticks.size(); ++i)  // the first stamp predates the loop
+            d.push_back(ticks[i] - ticks[i - 1]);
+        return d;
+    };
+    ASSERT_GE(titleTicks.size(), 15u);
+    ASSERT_GE(inputTicks.size(), 25u);
+    for (int32_t d : periods(titleTicks))
+        EXPECT_EQ(d, 100);
+    // In play a frame may be drawing when the input tick comes; on the test clock every
+    // reading during it costs a millisecond.
+    for (int32_t d : periods(inputTicks)) {
+        EXPECT_GE(d, 67);
+        EXPECT_LE(d, 67 + 10);
+    }
+    // Two seconds of title: 20 frames and 2 music checks; of play: 60 frames a second and
+    // the 67 ms jobs. Polling would look thousands of times.
+    EXPECT_LE(titleLooks, 2 * 2 * 22);
+    EXPECT_LE(playLooks, 2 * 2 * (60 + 15 + 15 + 1) + 20);
 }
 
 TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
@@ -329,6 +370,40 @@ TEST_F(GameRun, AFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
     ASSERT_EQ(saved.size(), log.size());  // the file ends in an empty line, without GoodBye
     EXPECT_EQ(saved.back(), "");
     EXPECT_TRUE(std::equal(log.begin(), log.end() - 1, saved.begin()));
+}
+
+// The game writes nothing into its own folder while it plays (the pictures are decoded in
+// memory): with graphics/TempFile.Bmp taken by a folder every surface is still made. A log
+// file that cannot be saved is reported at the end of the log window.
+TEST_F(GameRun, NeedsNoWritableFolderAndSaysWhenTheLogFileCannotBeSaved) {
+    std::filesystem::create_directory(Folder() / "graphics" / "TempFile.Bmp");
+    std::filesystem::create_directory(Folder() / "LogFile.txt");
+    SkipIntro().ClickTitle().Wait(100).PressEscape();
+    Run();
+    const std::vector<std::string> log = Log();
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{
+                         "    Result: DirectInput destroyed",
+                         "    WARNING: Log file could not be saved: not a regular file",
+                         "Shutdown Successful. GoodBye"}));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder() / "LogFile.txt"));
+}
+
+// A FIFO in place of a level file is refused at once instead of blocking the game.
+TEST_F(GameRun, AFifoAsALevelFileIsRefusedAndTheRunEnds) {
+    std::filesystem::remove(Folder() / "levels" / "1.zvl");
+    ASSERT_EQ(::mkfifo((Folder() / "levels" / "1.zvl").c_str(), 0644), 0);
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "the load has failed", [] { return GameState::GameOutcome != 0; }, [] {})
+        .ClickGameWindow();
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("not a regular file")));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
