@@ -223,7 +223,8 @@ TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     QTRY_COMPARE_WITH_TIMEOUT(held.sawCancel.load(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!check->Searching(), 10000);
     QApplication::processEvents();
-    EXPECT_EQ(check->lblStatus->text().toStdString(), "Search cancelled: the verdict above is out of date");
+    EXPECT_EQ(check->lblStatus->text().toStdString(),
+              "Search cancelled: the verdict above is out of date");
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "The search was cancelled");
     EXPECT_FALSE(check->cmdCancel->isEnabled());
     EXPECT_FALSE(check->UpToDate());
