@@ -15,8 +15,10 @@ struct PlayTester::Run {
     std::unique_ptr<QProcess> process;
 };
 
-PlayTester::PlayTester(QObject* parent, QString program)
-    : QObject(parent), program_(std::move(program)) {}
+PlayTester::PlayTester(QObject* parent, QString program, QString tempFolder)
+    : QObject(parent),
+      program_(std::move(program)),
+      tempFolder_(tempFolder.isEmpty() ? QDir::tempPath() : std::move(tempFolder)) {}
 
 PlayTester::~PlayTester() {
     for (auto& run : runs_) {
@@ -38,7 +40,7 @@ QString PlayTester::Start(const levelfile::Level& level) {
         return QStringLiteral("The game was not found beside the editor (%1).").arg(program_);
     auto run = std::make_unique<Run>();
     run->folder =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath("zephyrvale-playtest-XXXXXX"));
+        std::make_unique<QTemporaryDir>(QDir(tempFolder_).filePath("zephyrvale-playtest-XXXXXX"));
     if (!run->folder->isValid())
         return QStringLiteral("No temporary folder for the play-test: %1")
             .arg(run->folder->errorString());

@@ -16,8 +16,10 @@ class PlayTester : public QObject {
     Q_OBJECT
 
   public:
-    // `program` is the game to start; by default the one beside the editor.
-    explicit PlayTester(QObject* parent = nullptr, QString program = DefaultProgram());
+    // `program` is the game to start, by default the one beside the editor; each play-test's
+    // file goes into a new folder in `tempFolder`.
+    explicit PlayTester(QObject* parent = nullptr, QString program = DefaultProgram(),
+                        QString tempFolder = {});
     // A game still running when the editor goes is ended, and its file removed.
     ~PlayTester() override;
 
@@ -37,5 +39,6 @@ class PlayTester : public QObject {
     void Finish(QProcess* process);
 
     QString program_;
+    QString tempFolder_;
     std::vector<std::unique_ptr<Run>> runs_;
 };

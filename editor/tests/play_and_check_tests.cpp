@@ -106,9 +106,11 @@ TEST_F(PlayAndCheck, PlayTestWithoutTheGameBesideTheEditorSaysSo) {
 // ends after a moment, as a short game would.
 class PlayTesterTest : public EditorTest {
   protected:
+    QDir Temp() const { return QDir(Path("tmp")); }
     void SetUp() override {
         EditorTest::SetUp();
         fs::create_directories(root / "seen");
+        fs::create_directories(root / "tmp");
         const std::string seen = (root / "seen").string();
         WriteFile("game.sh",
                   "#!/bin/sh\n"
@@ -124,10 +126,10 @@ class PlayTesterTest : public EditorTest {
 };
 
 TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
-    PlayTester tester(nullptr, Path("game.sh"));
+    PlayTester tester(nullptr, Path("game.sh"), Path("tmp"));
     int ended = 0;
     QObject::connect(&tester, &PlayTester::Ended, [&] { ++ended; });
-    const auto before = QDir::temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size();
+    const auto before = Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size();
 
     DrawCorridor();
     ModEditor::LevelName = "First";
@@ -135,10 +137,10 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
     ModEditor::LevelName = "Second";
     ASSERT_EQ(tester.Start(ModEditor::Level), "");
     EXPECT_EQ(tester.Running(), 2);
-    EXPECT_EQ(QDir::temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before + 2);
+    EXPECT_EQ(Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before + 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 10000));
     EXPECT_EQ(tester.Running(), 0);
-    EXPECT_EQ(QDir::temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before);
+    EXPECT_EQ(Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before);
 
     // Each game got --play and the level as it was when its play-test began.
     std::set<std::string> names;
@@ -160,13 +162,14 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
 TEST_F(PlayTesterTest, AGameStillRunningWhenTheEditorGoesIsEndedAndItsFileRemoved) {
     WriteFile("long.sh", "#!/bin/sh\nsleep 30\n");
     QFile::setPermissions(Path("long.sh"), QFile::ReadOwner | QFile::ExeOwner);
-    const auto before = QDir::temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size();
+    const auto before = Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size();
     {
-        PlayTester tester(nullptr, Path("long.sh"));
+        PlayTester tester(nullptr, Path("long.sh"), Path("tmp"));
         ASSERT_EQ(tester.Start(ModEditor::Level), "");
         EXPECT_EQ(tester.Running(), 1);
+        EXPECT_EQ(Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before + 1);
     }
-    EXPECT_EQ(QDir::temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before);
+    EXPECT_EQ(Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before);
 }
 
 }  // namespace
