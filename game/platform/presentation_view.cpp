@@ -1,5 +1,6 @@
 #include "game/platform/presentation_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -11,7 +12,18 @@ namespace dx7 {
 namespace {
 uint64_t presentCount = 0;
 QPointer<detail::PresentationView> lastView;
+bool fitToScreen = false;
 }  // namespace
+
+void SetFitToScreen(bool fit) {
+    if (fit == fitToScreen) return;
+    fitToScreen = fit;
+    if (lastView) lastView->Relayout();
+}
+
+bool FitToScreen() {
+    return fitToScreen;
+}
 
 uint64_t PresentCount() {
     return presentCount;
@@ -33,16 +45,14 @@ PresentationView::PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTab
     setGeometry(gameWindow->rect());
 }
 
-int PresentationView::ScaleFor(int width, int height) const {
-    if (width <= 0 || height <= 0) return 1;
-    return std::max(1, std::min(this->width() / width, this->height() / height));
+PresentGeometry PresentationView::Geometry(int width, int height) const {
+    return GeometryFor(size(), QSize(width, height), fitToScreen);
 }
 
 void PresentationView::Show(const QImage& picture) {
     const int w = picture.width(), h = picture.height();
-    const int scale = ScaleFor(w, h);
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
-    bool same = w == sourceWidth_ && h == sourceHeight_ && scale == shownScale_ &&
+    bool same = w == sourceWidth_ && h == sourceHeight_ && Geometry(w, h).shown == shown_ &&
                 gamma_->Generation() == shownGeneration_;
     for (int y = 0; same && y < h; ++y) {
         same = std::memcmp(source_.data() + static_cast<size_t>(y) * w, picture.constScanLine(y),
@@ -63,12 +73,19 @@ void PresentationView::Refresh() {
     if (gamma_->Generation() != shownGeneration_) Convert();
 }
 
+void PresentationView::Relayout() {
+    if (Geometry(sourceWidth_, sourceHeight_).shown != shown_) Convert();
+}
+
 void PresentationView::Convert() {
     if (sourceWidth_ == 0) return;
-    const int scale = ScaleFor(sourceWidth_, sourceHeight_);
+    const PresentGeometry geometry = Geometry(sourceWidth_, sourceHeight_);
+    const int scale = geometry.prescale;
     if (frame_.width() != sourceWidth_ * scale || frame_.height() != sourceHeight_ * scale) {
         frame_ = QImage(sourceWidth_ * scale, sourceHeight_ * scale, QImage::Format_RGB32);
     }
+    shown_ = geometry.shown;
+    smooth_ = geometry.smooth;
     ConvertFrame(source_.data(), sourceWidth_, sourceHeight_, sourceWidth_, gamma_->Data(), scale,
                  reinterpret_cast<uint32_t*>(frame_.bits()), frame_.bytesPerLine() / 4);
     shownScale_ = scale;
@@ -84,8 +101,10 @@ PresentedFrame PresentationView::Frame() const {
     f.width = frame_.width();
     f.height = frame_.height();
     f.scale = shownScale_;
-    f.x = (width() - f.width) / 2;
-    f.y = (height() - f.height) / 2;
+    f.x = shown_.x();
+    f.y = shown_.y();
+    f.shownWidth = shown_.width();
+    f.shownHeight = shown_.height();
     f.pixels.resize(static_cast<size_t>(f.width) * f.height);
     for (int y = 0; y < f.height; ++y) {
         std::memcpy(f.pixels.data() + static_cast<size_t>(y) * f.width, frame_.constScanLine(y),
@@ -94,18 +113,26 @@ PresentedFrame PresentationView::Frame() const {
     return f;
 }
 
-void PresentationView::paintEvent(QPaintEvent*) {
+void PresentationView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const int x = (width() - frame_.width()) / 2, y = (height() - frame_.height()) / 2;
+    const QRect picture = frame_.isNull() ? QRect() : shown_;
     // Black around the picture only; the picture covers the rest.
-    const QRegion border = QRegion(rect()) - QRegion(x, y, frame_.width(), frame_.height());
-    for (const QRect& r : border)
+    for (const QRect& r : event->region() - QRegion(picture))
         painter.fillRect(r, Qt::black);
-    if (!frame_.isNull()) painter.drawImage(x, y, frame_);
+    if (frame_.isNull()) return;
+    if (smooth_) {
+        // The rest of the enlargement, smoothly: the whole picture scaled at once, clipped to
+        // what is asked for, so no seams show where two repainted rectangles meet.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRegion(event->region() & QRegion(picture));
+        painter.drawImage(QRectF(shown_), frame_, QRectF(frame_.rect()));
+        return;
+    }
+    painter.drawImage(shown_.topLeft(), frame_);
 }
 
 void PresentationView::resizeEvent(QResizeEvent*) {
-    if (ScaleFor(sourceWidth_, sourceHeight_) != shownScale_) Convert();
+    Relayout();
 }
 
 }  // namespace detail

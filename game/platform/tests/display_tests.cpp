@@ -333,6 +333,36 @@ TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
     EXPECT_EQ(ErrorNumberOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
 }
 
+TEST_F(ExclusiveDisplayTest, FitFillsTheScreenAndSwitchesBackAtOnce) {
+    window->showNormal();
+    window->resize(1024, 768);
+    QApplication::processEvents();
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    back->BltColorFill({0, 0, 320, 480}, kRed);  // the left half
+    primary->Flip(nullptr, dx7::DDFLIP_WAIT);
+    dx7::PresentedFrame f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 1);
+    EXPECT_EQ(QRect(f.x, f.y, f.shownWidth, f.shownHeight), QRect(192, 144, 640, 480));
+
+    const uint64_t sent = dx7::PresentCount();
+    dx7::SetFitToScreen(true);  // shows at once, without a flip
+    EXPECT_EQ(dx7::PresentCount(), sent + 1);
+    f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 2);
+    EXPECT_EQ(QRect(f.x, f.y, f.shownWidth, f.shownHeight), QRect(0, 0, 1024, 768));
+    // On the screen: the picture's halves meet in the middle, sharp but for the seam.
+    const QImage screen = window->grab().toImage();
+    EXPECT_EQ(screen.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(screen.pixelColor(1023, 767), QColor(0, 255, 0));
+    EXPECT_EQ(screen.pixelColor(509, 400), QColor(255, 0, 0));
+    EXPECT_EQ(screen.pixelColor(514, 400), QColor(0, 255, 0));
+
+    dx7::SetFitToScreen(false);
+    f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 1);
+    EXPECT_EQ(f.x, 192);
+}
+
 TEST_F(ExclusiveDisplayTest, FlipThatChangesNothingSendsNothingAndPacesTo60Hz) {
     back->BltColorFill({0, 0, 640, 480}, kBlue);
     primary->Flip(nullptr, 0);
