@@ -109,10 +109,9 @@ class Sound : public DirectSound {
     std::vector<uint8_t> Convert(const WaveData& wave) {
         const int rate = device_->Rate();
         const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign);
-        const uint64_t converted =
-            (frames * static_cast<uint64_t>(rate) + static_cast<uint64_t>(wave.samplesPerSecond) -
-             1) /
-            static_cast<uint64_t>(wave.samplesPerSecond) * kFrameBytes;
+        const uint64_t converted = (frames * static_cast<uint64_t>(rate) +
+                                    static_cast<uint64_t>(wave.samplesPerSecond) - 1) /
+                                   static_cast<uint64_t>(wave.samplesPerSecond) * kFrameBytes;
         if (converted > kMaxSoundBytes) {
             Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(converted >> 20) +
                                       " MB at the device's rate, more than the limit of " +

@@ -13,9 +13,9 @@ namespace audiotest {
 namespace {
 
 using ::testing::Contains;
-using ::testing::HasSubstr;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
