@@ -10,6 +10,7 @@
 #include "levelfile/graphics_set.h"
 #include "pictures/pictures.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModGFX {
 
@@ -27,7 +28,7 @@ DDSURFACEDESC2 OffScreen(int32_t width, int32_t height) {
 }
 
 std::string Shown(std::string_view nameAsWritten) {
-    return rt::DisplayPath(rt::ProgramFolder(), nameAsWritten);
+    return rt::DisplayPath(rt::DataFolderHolding(nameAsWritten), nameAsWritten);
 }
 
 DirectDraw7& DDraw() {
@@ -43,7 +44,7 @@ Surface JpegSurface(const std::string& name, int32_t width, int32_t height,
     LogLine("Process: Creating " + name);
     LogLine("Info: JPEG");
     DDSURFACEDESC2 desc = OffScreen(width, height);
-    QImage picture = pictures::Load(rt::InProgramFolder("\\Graphics\\" + loadName));
+    QImage picture = pictures::Load(rt::FindDataFile("\\Graphics\\" + loadName));
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
     LogLine("Created: " + Shown("\\graphics\\TempFile.Bmp"));
     Surface surface = DDraw().CreateSurfaceFromPicture(picture, desc);
@@ -63,7 +64,7 @@ Surface BitmapSurface(const std::string& name, int32_t width, int32_t height,
     DDSURFACEDESC2 desc = OffScreen(width, height);
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
     Surface surface = DDraw().CreateSurfaceFromFile(
-        rt::InProgramFolder("\\graphics\\" + loadName).string(), desc);
+        rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
     LogLine("Process: Applying Black ColorKey to " + name);
     if (blackKey) surface->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
     LogLine("Created: " + name);
@@ -131,7 +132,7 @@ void ChangeGraphicsSet() {
         // plain file name is treated as the missing file it would be there.
         if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
         BlockSurf =
-            DDraw().CreateSurfaceFromFile(rt::InProgramFolder("\\graphics\\" + set).string(), desc);
+            DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + set).string(), desc);
         LogLine("Process: Applying Black ColorKey to BlockSurf");
         LogLine("Created: BlockSurf");
         LogLine("Result: Surface Created Successfully");

@@ -251,13 +251,19 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         return Matches(segment, state) && endedId_ != current_->id;
     }
 
+    void SetPaused(bool paused) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        paused_ = paused;
+    }
+
     // Audio thread: collects the orders, then synthesises without the lock.
     void MixInto(float* out, int frames) override {
         std::optional<Order> order;
         std::optional<double> gain;
         {
             std::lock_guard guard(lock_);
-            if (!target_) return;
+            if (!target_ || paused_) return;
             order.swap(order_);
             if (gainChanged_) gain = gain_;
             gainChanged_ = false;
@@ -345,6 +351,7 @@ class Performance : public DirectMusicPerformance, public MusicSource {
     std::unique_ptr<FluidTarget> target_;
     double gain_ = 1.0;
     bool gainChanged_ = false;
+    bool paused_ = false;
     std::optional<Current> current_;
     std::optional<Order> order_;
     uint64_t endedId_ = 0;

@@ -97,22 +97,28 @@ int32_t MsUntilNextJob() {
 
 void MainLoopIteration() {
     using namespace GameState;
+    ModInput::ReadCommandKeys();
+    const bool paused = Paused == rt::kTrue;
     if (LevelInPlay == rt::kTrue) {
-        IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs, [] { AnimateTiles(); });
-        IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
-            ModInput::ReadGameKeys();
-            MoveByArrows();
-            ApplyConveyor();
-        });
-        IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
-        if (AmbientDecays())
-            IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
-        ExpireRequests();
+        // Paused, every job stands still; only the picture is drawn.
+        if (!paused) {
+            IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs,
+                  [] { AnimateTiles(); });
+            IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
+                ModInput::ReadGameKeys();
+                MoveByArrows();
+                ApplyConveyor();
+            });
+            IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
+            if (AmbientDecays())
+                IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
+            ExpireRequests();
+        }
         Draw();
     } else {
         IfDue(LoopTimers.LastTitleTick, 100, [] { ModGFX::DrawTitleFrame(); });
     }
-    IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
+    if (!paused) IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
     DoEvents();
     WaitForEvents(MsUntilNextJob());
 }
@@ -157,6 +163,12 @@ void RunMainLoop() {
         } catch (...) {
             // The log itself failed; the run still shuts down.
         }
+    }
+    // A run ended while paused leaves no piece held for the next run.
+    try {
+        ResumeGame();
+    } catch (...) {
+        GameState::Paused = GameState::ShowHelp = rt::kFalse;
     }
     ShutDownGame();
 }
