@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "editor/canvas_box.h"
 #include "editor/frm_gen_options.h"
 #include "editor/frm_light_options.h"
 #include "editor/picture_box.h"
@@ -21,6 +22,7 @@ constexpr int kScrollWidth = 16;
 constexpr int kCanvasPanelLeft = 38;
 constexpr int kStatusHeight = 32;
 constexpr int kPaletteRows = 48;  // the bar runs 0 to -48
+constexpr int kToolLabelWidth = 120;
 
 const QColor kPanelGrey(128, 128, 128);
 const QString kInformation = QStringLiteral("Information Appears Here...");
@@ -38,8 +40,8 @@ QWidget* GreyPanel(QWidget* parent) {
 
 frmEditor::frmEditor(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Zephyrvale 1 Editor"));
-    BuildMenus();
     BuildControls();
+    BuildMenus();
     ModEditor::AttachView(this);
 }
 
@@ -59,6 +61,7 @@ void frmEditor::BuildMenus() {
     mnuSave = add(file, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     mnuQuit = add(file, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    BuildEditMenu();
     QMenu* level = menuBar()->addMenu(QStringLiteral("&Level"));
     mnuGenOptions =
         add(level, QStringLiteral("&General Options"), QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -76,6 +79,7 @@ void frmEditor::BuildMenus() {
     connect(mnuRedraw, &QAction::triggered, this, [] { ModEditor::RedrawLevel(); });
     connect(mnuClear, &QAction::triggered, this, [] { ModEditor::Clear(); });
     connect(mnuLightOptions, &QAction::triggered, this, &frmEditor::mnuLightOptions_Click);
+    BuildToolsAndView();
 }
 
 void frmEditor::BuildControls() {
@@ -105,11 +109,18 @@ void frmEditor::BuildControls() {
     picContainer2 = GreyPanel(client_);
     picContainer2->setMouseTracking(true);
     picContainer2->installEventFilter(this);
-    picBox = new PictureBox(picContainer2);
+    picBox = new CanvasBox(picContainer2);
     QImage canvas(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     picBox->SetImage(canvas);
     picBox->installEventFilter(this);
+    ScrlCanvasH = new QScrollBar(Qt::Horizontal, picContainer2);
+    ScrlCanvasV = new QScrollBar(Qt::Vertical, picContainer2);
+    for (QScrollBar* bar : {ScrlCanvasH, ScrlCanvasV}) {
+        bar->hide();
+        bar->setSingleStep(levelfile::kTileSize);
+        connect(bar, &QScrollBar::valueChanged, this, &frmEditor::LayoutCanvas);
+    }
     Shape1 = new OutlineShape(picBox);
     Shape1->move(levelfile::kTileSize, levelfile::kTileSize);
 
@@ -120,6 +131,10 @@ void frmEditor::BuildControls() {
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setGeometry(4, 10, 0, 19);
+    lblTool = new QLabel(fraStatus);
+    lblTool->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTool->setAlignment(Qt::AlignCenter);
+    lblTool->setGeometry(0, 10, kToolLabelWidth, 19);
 }
 
 bool frmEditor::ScreenAccepted(QSize screen) {
@@ -127,7 +142,11 @@ bool frmEditor::ScreenAccepted(QSize screen) {
 }
 
 bool frmEditor::Form_Load(QSize screen) {
-    if (ScreenAccepted(screen)) return true;
+    if (ScreenAccepted(screen)) {
+        // The editor opens on the level of New, drawn, with the default set in the palette.
+        ModEditor::StartUp();
+        return true;
+    }
     ModEditor::Ask().Message(ModEditor::MessageIcon::Critical,
                              QStringLiteral("This program will not run on a resolution of less "
                                             "than 800x600. Please change the resolution and "
@@ -145,10 +164,43 @@ void frmEditor::Form_Resize() {
     picContainer->setGeometry(0, 0, kPaletteWidth, h);
     ScrlBlok->setGeometry(kScrollLeft, 0, kScrollWidth, h);
     picContainer2->setGeometry(kCanvasPanelLeft, 0, right, std::max(0, h - kStatusHeight));
-    picBox->move(picContainer2->width() / 2 - kCanvasWidth / 2,
-                 picContainer2->height() / 2 - kCanvasHeight / 2);
+    LayoutCanvas();
     fraStatus->setGeometry(kCanvasPanelLeft, h - kStatusHeight, right, kStatusHeight);
-    lblStatus->resize(std::max(0, fraStatus->width() - 8), lblStatus->height());
+    // The tool's name takes the right end of the status frame.
+    const int statusWidth = std::max(0, fraStatus->width() - 8 - kToolLabelWidth - 4);
+    lblStatus->resize(statusWidth, lblStatus->height());
+    lblTool->move(4 + statusWidth + 4, lblTool->y());
+}
+
+void frmEditor::LayoutCanvas() {
+    const int pw = picContainer2->width(), ph = picContainer2->height();
+    const int cw = picBox->width(), ch = picBox->height();
+    if (picBox->Zoom() == 1) {
+        // At its own size the canvas stands centred and is clipped by a small panel.
+        ScrlCanvasH->hide();
+        ScrlCanvasV->hide();
+        picBox->move(pw / 2 - cw / 2, ph / 2 - ch / 2);
+        return;
+    }
+    const int bar = ScrlCanvasV->sizeHint().width();
+    bool needH = cw > pw, needV = ch > ph;
+    if (needH && !needV) needV = ch > ph - bar;
+    if (needV && !needH) needH = cw > pw - bar;
+    const int viewW = std::max(0, pw - (needV ? bar : 0));
+    const int viewH = std::max(0, ph - (needH ? bar : 0));
+    const QSignalBlocker blockH(ScrlCanvasH), blockV(ScrlCanvasV);
+    ScrlCanvasH->setRange(0, std::max(0, cw - viewW));
+    ScrlCanvasH->setPageStep(std::max(1, viewW));
+    ScrlCanvasV->setRange(0, std::max(0, ch - viewH));
+    ScrlCanvasV->setPageStep(std::max(1, viewH));
+    ScrlCanvasH->setGeometry(0, ph - bar, viewW, bar);
+    ScrlCanvasV->setGeometry(pw - bar, 0, bar, viewH);
+    ScrlCanvasH->setVisible(needH);
+    ScrlCanvasV->setVisible(needV);
+    ScrlCanvasH->raise();
+    ScrlCanvasV->raise();
+    picBox->move(needH ? -ScrlCanvasH->value() : viewW / 2 - cw / 2,
+                 needV ? -ScrlCanvasV->value() : viewH / 2 - ch / 2);
 }
 
 int frmEditor::ScrlBlokValue() const {
@@ -172,21 +224,28 @@ void frmEditor::RefreshCanvas() {
     picBox->update();
 }
 void frmEditor::PalettePictureChanged() {
-    picBloks->SetImage(ModEditor::PalettePicture);
+    // The first column only: the tiles in full light, with no sliver of the next column.
+    const QImage& set = ModEditor::PalettePicture;
+    picBloks->SetImage(set.copy(0, 0, std::min(set.width(), levelfile::kTileSize), set.height()));
+    SelectedBlockChanged();
 }
 
 void frmEditor::mnuGenOptions_Click() {
     {
+        ModEditor::LevelStep step(QStringLiteral("General Options"));
         frmGenOptions dialog(this);
         dialog.exec();
+        step.Finish();
     }
     // Okay or Cancel alike; a set that cannot be loaded keeps the previous picture.
     ModEditor::LoadPalettePicture(ModEditor::GraphicsSet);
 }
 
 void frmEditor::mnuLightOptions_Click() {
+    ModEditor::LevelStep step(QStringLiteral("Lighting Options"));
     frmLightOptions dialog(this);
     dialog.exec();
+    step.Finish();
 }
 
 void frmEditor::closeEvent(QCloseEvent* event) {

@@ -2,11 +2,16 @@
 // frmEditor: the editor's main window. The block palette on the left, the 40 x 30 canvas in
 // the middle, the status line below, the file and option commands in the menu.
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
+#include <optional>
 
+#include "editor/canvas_box.h"
+#include "editor/history.h"
 #include "editor/mod_editor.h"
 
 class QAction;
+class QToolBar;
 class QFrame;
 class QLabel;
 class QMouseEvent;
@@ -30,11 +35,20 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     int ScrlBlokValue() const;
     void SetScrlBlokValue(int value);
 
+    // The drawing tools; each use of one is one undo step.
+    enum class Tool { Brush, Rectangle, Line, Fill, Pick };
+    Tool ActiveTool() const { return tool_; }
+    void SetTool(Tool tool);
+    static QString ToolName(Tool tool);
+    // The canvas zoom, 1 to 4; the canvas scrolls in its panel when it does not fit.
+    void SetZoom(int zoom);
+
     // EditorView
     void SetStatus(const QString& text) override;
     QImage& CanvasImage() override;
     void RefreshCanvas() override;
     void PalettePictureChanged() override;
+    void SelectedBlockChanged() override;
 
     // The window's controls, named as the design names them.
     QAction* mnuNew;
@@ -45,12 +59,29 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuRedraw;
     QAction* mnuClear;
     QAction* mnuLightOptions;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
+    QAction* mnuBrush;
+    QAction* mnuRectangle;
+    QAction* mnuLine;
+    QAction* mnuFill;
+    QAction* mnuPick;
+    QAction* mnuValues;
+    QAction* mnuGrid;
+    QAction* mnuZoomIn;
+    QAction* mnuZoomOut;
+    QAction* mnuZoomReset;
+    QToolBar* tbTools;
+    QLabel* lblSelected;  // the selected tile, beside the palette
+    QLabel* lblTool;      // the active tool, in the status frame
     QWidget* picContainer;
     PictureBox* picBloks;
     OutlineShape* Shape2;
     QScrollBar* ScrlBlok;
     QWidget* picContainer2;
-    PictureBox* picBox;
+    CanvasBox* picBox;
+    QScrollBar* ScrlCanvasH;  // shown when the zoomed canvas is wider than its panel
+    QScrollBar* ScrlCanvasV;
     OutlineShape* Shape1;
     QFrame* fraStatus;
     QLabel* lblStatus;
@@ -64,8 +95,12 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
 
   private:
     void BuildMenus();
+    void BuildEditMenu();
+    void BuildToolsAndView();
     void BuildControls();
     void Form_Resize();
+    // Places the canvas in its panel: centred, or scrolled when zoomed beyond it.
+    void LayoutCanvas();
 
     void mnuGenOptions_Click();
     void mnuLightOptions_Click();
@@ -75,11 +110,28 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void picBloks_MouseMove(QMouseEvent* event);
     void picBox_MouseDown(QMouseEvent* event);
     void picBox_MouseMove(QMouseEvent* event);
+    void picBox_MouseUp(QMouseEvent* event);
 
-    // Paints SelectedBlock into a cell of the grid, model and canvas alike.
-    void PaintCell(int col, int row);
     // Asks for the value of a cell of the grid and stores it when it is a number 0..255.
     void AskCellValue(int col, int row);
+    // Makes the cell's code the selected block.
+    void PickCell(int col, int row);
+    void SelectBlock(int code);
+    // Ends the stroke under way, if any, as one undo step.
+    void FinishStroke();
+    // Rectangle and Line: the cells of the shape from the press to `to`, shown on the canvas
+    // until the release paints them.
+    std::vector<QPoint> ShapeCells(QPoint to) const;
+    void ShowShape(QPoint to);
+    void ClearShape();
+    void UpdateToolStatus();
 
     QWidget* client_;
+    QLabel* selectedText_;
+    Tool tool_ = Tool::Brush;
+    // The stroke under way from press to release, and the cell the drag last reached.
+    std::optional<ModEditor::Stroke> stroke_;
+    std::optional<QPoint> dragCell_;
+    std::optional<QPoint> shapeStart_;
+    std::vector<QPoint> shapeShown_;
 };

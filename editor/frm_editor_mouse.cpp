@@ -1,11 +1,18 @@
-// frmEditor's mouse: choosing a block in the palette, painting and typing cell values on the
-// canvas, and what the status line tells about the place under the mouse.
+// frmEditor's mouse: choosing a block in the palette, the drawing tools and cell values on
+// the canvas, and what the status line tells about the place under the mouse.
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 
+#include "editor/canvas_box.h"
+#include "editor/cell_shapes.h"
 #include "editor/frm_editor.h"
 #include "editor/picture_box.h"
 #include "editor/prompts.h"
+#include "editor/tile_info.h"
 #include "levelfile/graphics_set.h"
 #include "runtime/convert.h"
 
@@ -39,6 +46,33 @@ bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
         Form_Resize();
         return false;
     }
+    if (watched == picContainer2 && type == QEvent::Resize) {
+        LayoutCanvas();
+        return false;
+    }
+    if (watched == picBloks && type == QEvent::ToolTip) {
+        // What the tile under the mouse does in play.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = CellOf(help->pos().y());
+        if (row >= 0 && row < picBloks->height() / levelfile::kTileSize)
+            QToolTip::showText(help->globalPos(), ModEditor::TileDescription(row), picBloks);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    if ((watched == picBox || watched == picContainer2) && type == QEvent::Wheel) {
+        // The wheel scrolls a zoomed canvas: up and down, or sideways with Shift.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta() / 8;
+        const bool sideways = wheel->modifiers() & Qt::ShiftModifier;
+        QScrollBar* bar = sideways || delta.y() == 0 ? ScrlCanvasH : ScrlCanvasV;
+        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) * 2);
+        return true;
+    }
+    if (watched == picBox && type == QEvent::MouseButtonRelease) {
+        picBox_MouseUp(static_cast<QMouseEvent*>(event));
+        return true;
+    }
     // The second press of a double click is no press of its own (it arrives as a double
     // click event), so a double right-click asks for the value once.
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
@@ -67,9 +101,14 @@ void frmEditor::Form_MouseMove() {
 void frmEditor::picBloks_MouseDown(QMouseEvent* event) {
     const int row = CellOf(event->position().y());
     if (row < 0 || row > 255) return;
-    ModEditor::SelectedBlock = static_cast<uint8_t>(row);
-    Shape2->move(0, row * levelfile::kTileSize);
+    SelectBlock(row);
+}
+
+void frmEditor::SelectBlock(int code) {
+    ModEditor::SelectedBlock = static_cast<uint8_t>(code);
+    Shape2->move(0, code * levelfile::kTileSize);
     SetStatus(QStringLiteral("Selected Block = ") + QString::number(ModEditor::SelectedBlock));
+    SelectedBlockChanged();
 }
 
 void frmEditor::picBloks_MouseMove(QMouseEvent*) {
@@ -77,30 +116,132 @@ void frmEditor::picBloks_MouseMove(QMouseEvent*) {
 }
 
 void frmEditor::picBox_MouseDown(QMouseEvent* event) {
-    const int col = CellOf(event->position().x());
-    const int row = CellOf(event->position().y());
+    const QPointF at = picBox->ToImage(event->position());
+    const int col = CellOf(at.x());
+    const int row = CellOf(at.y());
     if (!InGrid(col, row)) return;
-    if (event->button() == Qt::LeftButton) {
-        PaintCell(col, row);
-    } else if (event->button() == Qt::RightButton) {
-        AskCellValue(col, row);
+    const QPoint cell(col, row);
+    if (event->button() == Qt::MiddleButton ||
+        (event->button() == Qt::LeftButton && tool_ == Tool::Pick)) {
+        PickCell(col, row);
+        return;
     }
-}
-
-void frmEditor::picBox_MouseMove(QMouseEvent* event) {
-    const int col = CellOf(event->position().x());
-    const int row = CellOf(event->position().y());
-    Shape1->move(col * levelfile::kTileSize, row * levelfile::kTileSize);
-    // Exactly the left button: with another button held as well nothing is painted.
-    if (event->buttons() == Qt::LeftButton && InGrid(col, row)) PaintCell(col, row);
+    if (event->button() == Qt::RightButton) {
+        AskCellValue(col, row);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    FinishStroke();
+    switch (tool_) {
+        case Tool::Brush:
+            stroke_.emplace(QStringLiteral("Paint"));
+            stroke_->Paint(col, row, ModEditor::SelectedBlock);
+            picBox->UpdateCell(col, row);
+            dragCell_ = cell;
+            mnuUndo->setEnabled(true);  // the stroke so far can be taken back
+            break;
+        case Tool::Rectangle:
+        case Tool::Line:
+            shapeStart_ = cell;
+            ShowShape(cell);
+            break;
+        case Tool::Fill: {
+            ModEditor::Stroke fill(QStringLiteral("Fill"));
+            for (const QPoint p : ModEditor::FloodRegion(ModEditor::Level.floor, cell))
+                fill.Paint(p.x(), p.y(), ModEditor::SelectedBlock);
+            fill.Finish();
+            RefreshCanvas();
+            break;
+        }
+        case Tool::Pick:
+            break;
+    }
+    // The cell's new code shows at once, not only at the next move.
     SetStatus(CanvasStatus(col, row));
 }
 
-void frmEditor::PaintCell(int col, int row) {
-    ModEditor::Floor(col, row) = ModEditor::SelectedBlock;
-    ModEditor::DrawCell(col, row);
-    picBox->update(col * levelfile::kTileSize, row * levelfile::kTileSize, levelfile::kTileSize,
-                   levelfile::kTileSize);
+void frmEditor::picBox_MouseUp(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (shapeStart_) {
+        const QPointF at = picBox->ToImage(event->position());
+        const QPoint end(CellOf(at.x()), CellOf(at.y()));
+        const std::vector<QPoint> cells = ShapeCells(end);
+        ClearShape();
+        ModEditor::Stroke shape(ToolName(tool_));
+        for (const QPoint p : cells)
+            shape.Paint(p.x(), p.y(), ModEditor::SelectedBlock);
+        shape.Finish();
+        RefreshCanvas();
+        if (InGrid(end.x(), end.y())) SetStatus(CanvasStatus(end.x(), end.y()));
+        return;
+    }
+    FinishStroke();
+}
+
+void frmEditor::picBox_MouseMove(QMouseEvent* event) {
+    const QPointF at = picBox->ToImage(event->position());
+    const int col = CellOf(at.x());
+    const int row = CellOf(at.y());
+    const int cellPixels = levelfile::kTileSize * picBox->Zoom();
+    Shape1->move(col * cellPixels, row * cellPixels);
+    // Exactly the left button: with another button held as well nothing is painted.
+    if (event->buttons() == Qt::LeftButton) {
+        const QPoint here(col, row);
+        if (shapeStart_) {
+            ShowShape(here);
+        } else if (tool_ == Tool::Brush) {
+            // Moves arrive some cells apart in a fast drag: the cells between the last two
+            // positions are painted as well.
+            if (!stroke_) stroke_.emplace(QStringLiteral("Paint"));
+            for (const QPoint cell : ModEditor::CellLine(dragCell_.value_or(here), here)) {
+                if (!InGrid(cell.x(), cell.y())) continue;
+                stroke_->Paint(cell.x(), cell.y(), ModEditor::SelectedBlock);
+                picBox->UpdateCell(cell.x(), cell.y());
+            }
+            dragCell_ = here;
+        }
+    }
+    SetStatus(CanvasStatus(col, row));
+}
+
+void frmEditor::FinishStroke() {
+    dragCell_.reset();
+    if (!stroke_) return;
+    // Reset first: finishing records a step, which may run code that looks at the stroke.
+    std::optional<ModEditor::Stroke> stroke;
+    stroke.swap(stroke_);
+    stroke->Finish();
+}
+
+std::vector<QPoint> frmEditor::ShapeCells(QPoint to) const {
+    if (!shapeStart_) return {};
+    if (tool_ == Tool::Rectangle) return ModEditor::CellRectangle(*shapeStart_, to);
+    std::vector<QPoint> cells;
+    for (const QPoint p : ModEditor::CellLine(*shapeStart_, to))
+        if (InGrid(p.x(), p.y())) cells.push_back(p);
+    return cells;
+}
+
+void frmEditor::ShowShape(QPoint to) {
+    // The shape is drawn into the back image only; the level changes at the release.
+    for (const QPoint p : shapeShown_)
+        ModEditor::DrawCell(p.x(), p.y());
+    shapeShown_ = ShapeCells(to);
+    for (const QPoint p : shapeShown_)
+        ModEditor::DrawTile(p.x(), p.y(), ModEditor::SelectedBlock);
+    RefreshCanvas();
+}
+
+void frmEditor::ClearShape() {
+    for (const QPoint p : shapeShown_)
+        ModEditor::DrawCell(p.x(), p.y());
+    if (!shapeShown_.empty()) RefreshCanvas();
+    shapeShown_.clear();
+    shapeStart_.reset();
+}
+
+void frmEditor::PickCell(int col, int row) {
+    SelectBlock(ModEditor::Floor(col, row));
 }
 
 void frmEditor::AskCellValue(int col, int row) {
@@ -110,5 +251,9 @@ void frmEditor::AskCellValue(int col, int row) {
     if (!typed || typed->isEmpty()) return;
     // The number at the start of the text, halves to even; out of range leaves the value.
     const double number = rt::RoundHalfEven(rt::LeadingNumber(typed->toStdString()));
-    if (number >= 0 && number <= 255) ModEditor::Value(col, row) = static_cast<uint8_t>(number);
+    if (number < 0 || number > 255) return;
+    const uint8_t before = ModEditor::Value(col, row);
+    ModEditor::Value(col, row) = static_cast<uint8_t>(number);
+    ModEditor::RecordValue(col, row, before);
+    picBox->UpdateCell(col, row);  // values may be shown on the canvas
 }

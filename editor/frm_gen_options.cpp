@@ -7,6 +7,7 @@
 #include "editor/level_text.h"
 #include "editor/mod_editor.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace {
 
@@ -76,11 +77,12 @@ void frmGenOptions::Form_Load() {
         txtLevelName->SetText(ModEditor::FromLevelText(ModEditor::LevelName));
     if (!ModEditor::LevelCreator.empty())
         txtCreator->SetText(ModEditor::FromLevelText(ModEditor::LevelCreator));
-    flGFX->SetPath(rt::InProgramFolder("graphics"));
-    flMusic->SetPath(rt::InProgramFolder("music"));
-    // The positions clicked last in this run, not the level's own files.
-    flGFX->SetListIndex(ModEditor::GraphicsListIndex);
-    flMusic->SetListIndex(ModEditor::MusicListIndex);
+    flGFX->SetPaths(rt::DataFolders("graphics"));
+    flMusic->SetPaths(rt::DataFolders("music"));
+    // The level's own files, so that Okay pressed for another field keeps them; a file the
+    // folder does not hold selects nothing.
+    flGFX->SelectFile(ModEditor::FromFileName(ModEditor::GraphicsSet));
+    flMusic->SelectFile(ModEditor::FromFileName(ModEditor::MusicFile));
     txtSoundSet->SetText(ModEditor::FromLevelText(ModEditor::SoundSet));
 
     // A click stores its position at once, and it stays stored after Cancel.
@@ -100,8 +102,10 @@ void frmGenOptions::cmdOkay_Click() {
         ModEditor::TimeLimitSeconds = static_cast<int16_t>(cmbSeconds->currentText().toInt());
     ModEditor::LevelName = ModEditor::ToLevelText(txtLevelName->text());
     ModEditor::LevelCreator = ModEditor::ToLevelText(txtCreator->text());
-    ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
-    ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
+    // With nothing selected the level keeps the file it names.
+    if (flGFX->ListIndex() >= 0) ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
+    if (flMusic->ListIndex() >= 0)
+        ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
     ModEditor::SoundSet = ModEditor::ToLevelText(txtSoundSet->text());
     accept();
 }

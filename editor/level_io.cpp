@@ -6,14 +6,15 @@
 #include "editor/prompts.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModEditor {
 namespace {
 
-// Stores every field into the model the moment it is read, and looks at line 1 first.
+// Stores every field into a level the moment it is read, and looks at line 1 first.
 class EditorLevelSink : public levelfile::LevelModelSink {
   public:
-    EditorLevelSink() : levelfile::LevelModelSink(Level) {}
+    explicit EditorLevelSink(levelfile::Level& level) : levelfile::LevelModelSink(level) {}
 
     void OnText(levelfile::Field field, const std::string& line) override {
         if (field == levelfile::Field::Header) {
@@ -31,10 +32,20 @@ class EditorLevelSink : public levelfile::LevelModelSink {
     }
 };
 
+// Installed, the player's levels live in their own data folder, made here on first use;
+// otherwise the levels beside the program.
+std::filesystem::path LevelsFolder() {
+    if (!rt::UsesUserFolders()) return rt::InProgramFolder("levels");
+    const std::filesystem::path folder = rt::UserDataFolder() / "levels";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
 FileDialogSettings LevelDialog(bool save) {
     FileDialogSettings settings;
     settings.title = save ? QStringLiteral("Save...") : QStringLiteral("Load...");
-    settings.folder = QString::fromStdString(rt::InProgramFolder("levels").string());
+    settings.folder = QString::fromStdString(LevelsFolder().string());
     settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
     settings.defaultSuffix = QStringLiteral("zvl");
     settings.save = save;
@@ -60,11 +71,12 @@ void Save() {
 }
 
 void ReadLevelFile(const QString& path) {
+    // Read into a level of its own and taken over only whole: a file cut off half-way must
+    // not leave a mix of two levels that Save would then write.
+    levelfile::Level read;
     try {
-        EditorLevelSink sink;
+        EditorLevelSink sink(read);
         levelfile::ReadLevelFile(ToPath(path), sink);
-        // A level is loaded only with its graphics set; the fields read stay either way.
-        if (!LoadPalettePicture(GraphicsSet)) throw rt::RuntimeError(rt::kFileNotFound);
     } catch (const std::exception&) {
         Ask().Message(MessageIcon::Critical,
                       QStringLiteral("An Error has occured whilst loading, Unexpected events may "
@@ -72,6 +84,11 @@ void ReadLevelFile(const QString& path) {
                       QStringLiteral("Error"));
         return;
     }
+    TakeOverLevel(read, QStringLiteral("Open"));
+    // Every field and cell was read, so the level opens even when its graphics set is
+    // missing; the canvas is then drawn with the palette picture in use.
+    if (!LoadPalettePicture(GraphicsSet))
+        WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("Open"));
     Ask().Message(MessageIcon::Information, QStringLiteral("Level Was loaded successfully."),
                   QStringLiteral("Report"));
     RedrawLevel();

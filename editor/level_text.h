@@ -19,5 +19,8 @@ inline std::string ToLevelText(const QString& text) {
 inline std::string ToFileName(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
+inline QString FromFileName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
 
 }  // namespace ModEditor

@@ -4,15 +4,18 @@
 #include <QImageReader>
 
 #include "editor/blit.h"
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "levelfile/graphics_set.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModEditor {
 namespace {
 
 EditorView* g_view = nullptr;
+int g_drawing = 0;  // nesting depth of the drawing loops
 
 int CellOffset(int x, int y) {
     if (x < 0 || x >= levelfile::kWidth || y < 0 || y >= levelfile::kHeight)
@@ -29,6 +32,10 @@ QString ProgressText(int count) {
 // The loop both drawing routines share: status, pending events, then the cell itself.
 template <typename CellStep>
 void DrawAllCells(CellStep step) {
+    ++g_drawing;
+    struct Done {
+        ~Done() { --g_drawing; }
+    } done;
     int counter = 0;
     for (int x = 0; x < levelfile::kWidth; ++x) {
         for (int y = 0; y < levelfile::kHeight; ++y) {
@@ -51,7 +58,12 @@ uint8_t& Value(int x, int y) {
     return Level.value[CellOffset(x, y)];
 }
 
+bool DrawingLevel() {
+    return g_drawing > 0;
+}
+
 void ResetModel() {
+    ForgetHistory();
     Level = levelfile::Level{};
     SelectedBlock = 0;
     GraphicsListIndex = 0;
@@ -70,9 +82,13 @@ EditorView* View() {
 }
 
 void DrawCell(int x, int y) {
+    DrawTile(x, y, Floor(x, y));
+}
+
+void DrawTile(int x, int y, uint8_t code) {
     EditorView* view = View();
     if (view == nullptr) return;
-    const levelfile::TileRect source = levelfile::TileSource(Floor(x, y), 0);
+    const levelfile::TileRect source = levelfile::TileSource(code, 0);
     BitBlt(view->CanvasImage(), x * levelfile::kTileSize, y * levelfile::kTileSize,
            levelfile::kTileSize, levelfile::kTileSize, PalettePicture, source.left, source.top);
 }
@@ -89,37 +105,80 @@ void ClearLevel() {
     });
 }
 
-void New() {
-    SelectedBlock = 0;
-    // The canvas is drawn before the new palette picture is loaded, so until the next Redraw
-    // it shows code 0 of the graphics set loaded before.
-    ClearLevel();
+void DrawWholeCanvas() {
+    for (int x = 0; x < levelfile::kWidth; ++x)
+        for (int y = 0; y < levelfile::kHeight; ++y)
+            DrawCell(x, y);
+    if (EditorView* view = View()) view->RefreshCanvas();
+}
+
+void WarnMissingGraphicsSet(const std::string& name, const QString& title) {
+    const QString text = name.empty()
+                             ? QStringLiteral(
+                                   "The level names no graphics set. The block palette keeps its "
+                                   "previous picture.")
+                             : QStringLiteral(
+                                   "The graphics set \"%1\" is missing or is not a picture. The "
+                                   "block palette keeps its previous picture.")
+                                   .arg(QString::fromStdString(rt::DisplayPath(
+                                       rt::ProgramFolder(), "\\graphics\\" + name)));
+    Ask().Message(MessageIcon::Warning, text, title);
+}
+
+namespace {
+// The settings New gives a level (the lighting settings stay as they are).
+void SetNewLevelSettings() {
     LevelName.clear();
     LevelCreator.clear();
     GraphicsSet = "Dirt.Bmp";
-    if (!LoadPalettePicture(GraphicsSet)) {
-        const QString path = QString::fromStdString(
-            rt::DisplayPath(rt::ProgramFolder(), "\\graphics\\" + GraphicsSet));
-        Ask().Message(MessageIcon::Warning,
-                      QStringLiteral("The graphics set \"%1\" is missing or is not a picture. "
-                                     "The block palette keeps its previous picture.")
-                          .arg(path),
-                      QStringLiteral("New"));
-    }
     SoundSet = "Dirt";
     MusicFile = "Dirt.Mid";
     TimeLimitMinutes = 1;
     TimeLimitSeconds = 0;
 }
+}  // namespace
+
+void New() {
+    LevelStep step(QStringLiteral("New"));
+    SelectedBlock = 0;
+    if (EditorView* view = View()) view->SelectedBlockChanged();
+    // The canvas is drawn before the new palette picture is loaded, so until the next Redraw
+    // it shows code 0 of the graphics set loaded before.
+    ClearLevel();
+    SetNewLevelSettings();
+    if (!LoadPalettePicture(GraphicsSet))
+        WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
+    step.Finish();
+}
+
+void StartUp() {
+    SelectedBlock = 0;
+    Level.floor.fill(0);
+    Level.value.fill(0);
+    SetNewLevelSettings();
+    // Unlike New, the palette is loaded first: the designer starts on a drawn blank level.
+    if (!LoadPalettePicture(GraphicsSet))
+        WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
+    DrawWholeCanvas();
+    if (EditorView* view = View()) view->SelectedBlockChanged();
+}
+
+void TakeOverLevel(const levelfile::Level& level, const QString& name) {
+    LevelStep step(name);
+    Level = level;
+    step.Finish();
+}
 
 void Clear() {
+    LevelStep step(QStringLiteral("Clear"));
     ClearLevel();
+    step.Finish();
 }
 
 std::filesystem::path GraphicsFile(const std::string& name) {
     // The name comes from a level file: it must stay inside the graphics folder.
     if (!rt::IsPlainFileName(name)) throw rt::RuntimeError(rt::kBadFileName);
-    return rt::Resolve(rt::InProgramFolder("graphics"), name);
+    return rt::FindDataFile("graphics\\" + name);
 }
 
 bool LoadPalettePicture(const std::string& name) {

@@ -33,7 +33,8 @@ inline int16_t& AmbientBlue = Level.ambientBlue;
 
 // The tile code chosen in the block palette: what the left button paints and Clear fills.
 inline uint8_t SelectedBlock = 0;
-// The positions last chosen in the General Options file lists.
+// The positions last clicked in the General Options file lists (the dialog itself opens on
+// the level's own files).
 inline int16_t GraphicsListIndex = 0;
 inline int16_t MusicListIndex = 0;
 
@@ -59,6 +60,8 @@ class EditorView {
     virtual void RefreshCanvas() = 0;
     // The palette picture was replaced.
     virtual void PalettePictureChanged() = 0;
+    // SelectedBlock was set by the model (New).
+    virtual void SelectedBlockChanged() {}
 };
 void AttachView(EditorView* view);
 void DetachView(EditorView* view);
@@ -67,14 +70,28 @@ EditorView* View();
 // Copies the palette picture of code Floor(x, y) into the canvas's back image at the cell;
 // nothing is shown until the canvas is refreshed.
 void DrawCell(int x, int y);
+// Copies the palette picture of a code into the cell's square of the back image, the level
+// unchanged (a shape shown while it is dragged).
+void DrawTile(int x, int y, uint8_t code);
 // Draws the whole canvas from Floor with progress in the status line, handling pending
 // window events after every cell.
 void RedrawLevel();
 // Fills every cell with SelectedBlock, zeroes every value and draws the whole canvas.
 void ClearLevel();
+// True while RedrawLevel or ClearLevel builds the canvas (they hand events on between cells).
+bool DrawingLevel();
+// Draws the whole canvas from Floor at once: no status text, no pending events handled.
+void DrawWholeCanvas();
 // File > New and Level > Clear.
 void New();
 void Clear();
+// The level the editor opens with: the level of New, drawn with the default graphics set.
+void StartUp();
+
+// Replaces the level with another one as a whole, as one undo step of that name.
+void TakeOverLevel(const levelfile::Level& level, const QString& step);
+// Tells the user that a graphics set could not be loaded and the palette keeps its picture.
+void WarnMissingGraphicsSet(const std::string& name, const QString& title);
 
 // The file of a graphics set name in the graphics folder (letter case need not match).
 // Throws Bad file name for a name that would leave the folder.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMoveEvent>
+#include <QSet>
 #include <algorithm>
 
 TypingLimitedEdit::TypingLimitedEdit(int typingLimit, QWidget* parent)
@@ -43,11 +44,23 @@ FileListBox::FileListBox(const QString& pattern, QWidget* parent)
 }
 
 void FileListBox::SetPath(const std::filesystem::path& folder) {
+    SetPaths({folder});
+}
+
+void FileListBox::SetPaths(const std::vector<std::filesystem::path>& folders) {
     clear();
-    QDir dir(QString::fromStdString(folder.string()));
-    // No QDir::CaseSensitive: "*.BMP" lists "Dirt.bmp" and "stone.Bmp" as well.
-    const QStringList names =
-        dir.entryList({pattern_}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    QSet<QString> seen;
+    for (const std::filesystem::path& folder : folders) {
+        QDir dir(QString::fromStdString(folder.string()));
+        // No QDir::CaseSensitive: "*.BMP" lists "Dirt.bmp" and "stone.Bmp" as well.
+        for (const QString& name : dir.entryList({pattern_}, QDir::Files | QDir::Hidden))
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
+                names.append(name);
+            }
+    }
+    names.sort(Qt::CaseInsensitive);
     addItems(names);
     // One row high: every entry fills the visible row, and the bar steps entry by entry.
     const int rowHeight = std::max(1, height() - 2 * frameWidth());
@@ -67,6 +80,15 @@ void FileListBox::SetListIndex(int index) {
         setCurrentRow(-1);
         clearSelection();
     }
+}
+
+void FileListBox::SelectFile(const QString& name) {
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (item(i)->text() == name) found = i;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0) found = i;
+    SetListIndex(name.isEmpty() ? -1 : found);
 }
 
 QString FileListBox::FileName() const {

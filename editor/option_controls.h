@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPoint>
 #include <filesystem>
+#include <vector>
 
 // A text box whose limit holds for typing only: a longer text put in by the program (a
 // name from a loaded level) is shown and kept whole, and can be shortened but not grown.
@@ -31,10 +32,16 @@ class FileListBox : public QListWidget {
     FileListBox(const QString& pattern, QWidget* parent);
     // Lists the folder's files; call it once the list has its size.
     void SetPath(const std::filesystem::path& folder);
+    // Lists the files of several folders as one; a name in an earlier folder hides the same
+    // name, in any case, in a later one.
+    void SetPaths(const std::vector<std::filesystem::path>& folders);
     // The selected position, -1 when nothing is selected.
     int ListIndex() const;
     // Selects a position; one that does not exist selects nothing.
     void SetListIndex(int index);
+    // Selects the file of that name (letter case need not match, as the folder is searched
+    // that way); a name the folder does not hold selects nothing.
+    void SelectFile(const QString& name);
     // The selected file's name without its folder; empty when nothing is selected.
     QString FileName() const;
 

@@ -1,19 +1,39 @@
 // Zephyrvale1: opens on the launcher; each game run starts from its "Run Zephyrvale" button.
+// With `--play FILE` it play-tests that level file instead and ends when the run ends.
 #include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "game/platform/dx7.h"
+#include "game/run/command_line.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform, -display, ...) out of the list by now.
+    std::vector<std::string> args;
+    const QStringList all = QApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        args.push_back(all[i].toStdString());
+    const ModMain::CommandLine commandLine = ModMain::ParseCommandLine(args);
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "Zephyrvale1: %s\n%s\n", commandLine.error.c_str(), ModMain::kUsage);
+        return 2;
+    }
     dx7::InstallFontSubstitutions();
     int result = 0;
     {
         frmStartup launcher;
-        launcher.show();
-        result = QApplication::exec();
+        if (commandLine.playFile) {
+            launcher.RunPlayTest(*commandLine.playFile);
+        } else {
+            launcher.show();
+            result = QApplication::exec();
+        }
     }
     // The windows the game loads on use go before the application does.
     ModMain::UnloadGameWindow();

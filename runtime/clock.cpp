@@ -29,6 +29,15 @@ class SystemClock : public Clock {
     void Sleep(int64_t ms) override {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+    void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>& waitForEvent) override {
+        using namespace std::chrono;
+        if (ms <= 0) return;
+        const auto deadline = start_ + milliseconds(Milliseconds() + ms);
+        if (ms > 1 && waitForEvent(ms - 1)) return;
+        // Event timers keep whole milliseconds at best; the rest is slept through, so a job
+        // waited for runs on its tick instead of drifting a little later every period.
+        std::this_thread::sleep_until(deadline);
+    }
 
   private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // The one clock behind the DirectX-style tick counter and the seconds-since-midnight timer.
 // Tests replace it, so a whole game run passes in far less real time than it shows.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -15,6 +16,10 @@ class Clock {
     virtual double SecondsSinceMidnight() = 0;
     // Waits (or, for a test clock, lets time pass) for the given milliseconds.
     virtual void Sleep(int64_t ms) = 0;
+    // Waits at most ms for something from outside (a window event), and ends the wait on
+    // the millisecond the time is up. `waitForEvent` blocks for about the given time, or less
+    // when an event comes, and says whether one came.
+    virtual void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>& waitForEvent) = 0;
 };
 
 // The clock in force: the system clock unless a test set another.
@@ -31,6 +36,11 @@ class TestClock : public Clock {
     int64_t Milliseconds() override;
     double SecondsSinceMidnight() override;
     void Sleep(int64_t ms) override { now_ += ms; }
+    // Nothing comes from outside: the time passes at once, up to the reading that follows,
+    // whose step lands it on the moment waited for.
+    void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>&) override {
+        if (ms > step_) now_ += ms - step_;
+    }
     void Advance(int64_t ms) { now_ += ms; }
     void SetStep(int64_t msPerReading) { step_ = msPerReading; }
     int64_t Now() const { return now_; }

@@ -10,6 +10,30 @@ namespace {
 
 std::filesystem::path g_testFolder;
 
+struct Located {
+    std::filesystem::path folder;
+    bool installed = false;
+};
+
+// Beside the executable when its data is there (the build tree, a copied folder);
+// otherwise the installed layout, programs in lib/zephyrvale and data in share/zephyrvale
+// of the same prefix, found relative to the executable so the installed tree can move.
+const Located& Location() {
+    static const Located located = [] {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return Located{std::filesystem::current_path(ec), false};
+        const std::filesystem::path beside = exe.parent_path();
+        const std::filesystem::path shared =
+            (beside / ".." / ".." / "share" / "zephyrvale").lexically_normal();
+        if (!std::filesystem::is_directory(beside / "levels", ec) &&
+            std::filesystem::is_directory(shared / "levels", ec))
+            return Located{shared, true};
+        return Located{beside, false};
+    }();
+    return located;
+}
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -21,13 +45,11 @@ std::string Lower(std::string_view s) {
 
 std::filesystem::path ProgramFolder() {
     if (!g_testFolder.empty()) return g_testFolder;
-    static const std::filesystem::path folder = [] {
-        std::error_code ec;
-        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return std::filesystem::current_path(ec);
-        return exe.parent_path();
-    }();
-    return folder;
+    return Location().folder;
+}
+
+bool ProgramIsInstalled() {
+    return g_testFolder.empty() && Location().installed;
 }
 
 void SetProgramFolderForTesting(const std::filesystem::path& folder) {

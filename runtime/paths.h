@@ -6,8 +6,12 @@
 
 namespace rt {
 
-// The folder that holds the running program (its executable's own folder).
+// The folder that holds the program's data, which the programs call their own folder: the
+// executable's folder, or, for an installed program (lib/zephyrvale/ with no levels/ beside
+// it), share/zephyrvale/ of the same prefix.
 std::filesystem::path ProgramFolder();
+// True when ProgramFolder() is the installed data folder rather than the executable's own.
+bool ProgramIsInstalled();
 // Tests point the program folder at a folder of crafted files; an empty path restores it.
 void SetProgramFolderForTesting(const std::filesystem::path& folder);
 

@@ -19,7 +19,7 @@
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
-#include "tools/zvlevel/solver.h"
+#include "solver/solver.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -30,20 +30,21 @@ TEST_F(EditorTest, LeftClickAndDragPaintTheSelectedBlock) {
     EXPECT_EQ(Floor(0, 0), 5);
     EXPECT_EQ(CanvasPixel(0, 0), SetPixel(0, 5));
 
-    // A drag along row 3 paints every cell a move is reported for, and not beyond the grid.
+    // A drag along row 3 paints every cell it reaches, and not beyond the grid.
     Mouse(window->picBox, QEvent::MouseButtonPress, CellCentre(10, 3), Qt::LeftButton,
           Qt::LeftButton);
     for (int col = 11; col <= 14; ++col)
         MoveCanvas(CellCentre(col, 3), Qt::LeftButton);
     MoveCanvas(QPoint(-5, 3 * 16 + 8), Qt::LeftButton);
     EXPECT_EQ(window->lblStatus->text(), "X=-1   Y=3");
-    MoveCanvas(QPoint(40 * 16 + 3, 8), Qt::LeftButton);
+    Mouse(window->picBox, QEvent::MouseButtonRelease, QPoint(-5, 3 * 16 + 8), Qt::LeftButton,
+          Qt::NoButton);
+    MoveCanvas(QPoint(40 * 16 + 3, 8), Qt::NoButton);
     EXPECT_EQ(window->lblStatus->text(), "X=40   Y=0");
-    for (int col = 10; col <= 14; ++col) {
+    for (int col = 0; col <= 14; ++col) {
         EXPECT_EQ(Floor(col, 3), 5) << col;
         EXPECT_EQ(CanvasPixel(col, 3), SetPixel(0, 5)) << col;
     }
-    EXPECT_EQ(Floor(9, 3), 0);
     EXPECT_EQ(Floor(15, 3), 0);
     EXPECT_EQ(window->Shape1->pos(), QPoint(40 * 16, 0));
 }
@@ -134,7 +135,8 @@ TEST_F(EditorTest, StatusLineStaysOverTheBarTheStatusFrameAndTheBarePalettePanel
 
 TEST_F(EditorTest, PaletteScrolledToItsEndSelectsTheCodeOfTheRow) {
     ModEditor::New();
-    ASSERT_EQ(window->picBloks->size(), QSize(96, 1104));
+    // The first column only: every tile in full, no sliver of the next column.
+    ASSERT_EQ(window->picBloks->size(), QSize(16, 1104));
     EXPECT_EQ(window->ScrlBlokValue(), 0);
     window->ScrlBlok->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(window->ScrlBlokValue(), -48);
@@ -290,7 +292,9 @@ TEST_F(EditorTest, LayoutFollowsTheClientArea) {
     EXPECT_EQ(window->picContainer2->geometry(), QRect(38, 0, w - 38, h - 32));
     EXPECT_EQ(window->picBox->geometry(), QRect((w - 38) / 2 - 320, (h - 32) / 2 - 240, 640, 480));
     EXPECT_EQ(window->fraStatus->geometry(), QRect(38, h - 32, w - 38, 32));
-    EXPECT_EQ(window->lblStatus->geometry(), QRect(4, 10, w - 38 - 8, 19));
+    // The status line leaves the right end of its frame to the tool's name.
+    EXPECT_EQ(window->lblStatus->geometry(), QRect(4, 10, w - 38 - 8 - 124, 19));
+    EXPECT_EQ(window->lblTool->geometry(), QRect(w - 38 - 124, 10, 120, 19));
 
     // Smaller than the canvas: it is clipped with a negative corner; smaller than the fixed
     // parts: empty panels, and the window goes on working.
@@ -337,7 +341,7 @@ TEST_F(EditorTest, WindowStartsAsDesigned) {
     QStringList menus;
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Level", "&Lighting"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Level", "&Lighting", "&Tools", "&View"}));
 }
 
 TEST_F(EditorTest, ScreenBelow800x600InBothDimensionsIsRefused) {

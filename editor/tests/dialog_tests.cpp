@@ -46,16 +46,17 @@ TEST_F(EditorTest, GeneralOptionsAfterNewShowTheNewLevel) {
         music << dialog.flMusic->item(i)->text();
     EXPECT_EQ(pictures, QStringList({"Cave.bmp", "Dirt.Bmp", "stone.BMP", "Zbroken.bmp"}));
     EXPECT_EQ(music, QStringList({"Cave.mid", "Dirt.Mid", "x.MID"}));
-    EXPECT_EQ(dialog.flGFX->FileName(), "Cave.bmp");
-    EXPECT_EQ(dialog.flMusic->FileName(), "Cave.mid");
+    // The level's own files, not the first of each folder.
+    EXPECT_EQ(dialog.flGFX->FileName(), "Dirt.Bmp");
+    EXPECT_EQ(dialog.flMusic->FileName(), "Dirt.Mid");
 
-    // Okay stores the boxes as they stand and the first files of the two folders.
+    // Okay stores the boxes as they stand and keeps the level's files.
     QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ModEditor::LevelName, "No Name");
     EXPECT_EQ(ModEditor::LevelCreator, "I have no name");
-    EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
-    EXPECT_EQ(ModEditor::MusicFile, "Cave.mid");
+    EXPECT_EQ(ModEditor::GraphicsSet, "Dirt.Bmp");
+    EXPECT_EQ(ModEditor::MusicFile, "Dirt.Mid");
     EXPECT_EQ(ModEditor::SoundSet, "Dirt");
     EXPECT_EQ(ModEditor::TimeLimitMinutes, 1);
     EXPECT_EQ(ModEditor::TimeLimitSeconds, 0);
@@ -94,13 +95,13 @@ TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
     ModEditor::LevelCreator = "Loaded creator of many characters";
     ModEditor::TimeLimitMinutes = 25;
     ModEditor::TimeLimitSeconds = -4;
-    ModEditor::GraphicsSet = "stone.BMP";
+    ModEditor::GraphicsSet = "STONE.bmp";
     frmGenOptions dialog(window.get());
     EXPECT_EQ(dialog.txtLevelName->text(), "A loaded name longer than twelve");
     EXPECT_EQ(dialog.cmbMinutes->currentIndex(), -1);
     EXPECT_EQ(dialog.cmbSeconds->currentIndex(), -1);
-    // The list shows the position clicked last, not the level's own set.
-    EXPECT_EQ(dialog.flGFX->FileName(), "Cave.bmp");
+    // The level's own set, found as the folder is searched: without regard to letter case.
+    EXPECT_EQ(dialog.flGFX->FileName(), "stone.BMP");
     // A long name can be shortened but not grown.
     dialog.txtLevelName->setFocus();
     dialog.txtLevelName->end(false);
@@ -112,7 +113,7 @@ TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
     EXPECT_EQ(ModEditor::LevelCreator, "Loaded creator of many characters");
     EXPECT_EQ(ModEditor::TimeLimitMinutes, 25);
     EXPECT_EQ(ModEditor::TimeLimitSeconds, -4);
-    EXPECT_EQ(ModEditor::GraphicsSet, "Cave.bmp");
+    EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
 }
 
 TEST_F(EditorTest, GeneralOptionsGiveBackEightBitTextsByteForByte) {
@@ -127,36 +128,40 @@ TEST_F(EditorTest, GeneralOptionsGiveBackEightBitTextsByteForByte) {
     EXPECT_EQ(ModEditor::SoundSet, "\xC3(");
 }
 
-TEST_F(EditorTest, ListPositionsSurviveCancelButTheLevelDoesNotChange) {
+TEST_F(EditorTest, ListClicksAreCancelledWithTheDialog) {
     ModEditor::New();
     {
         frmGenOptions dialog(window.get());
         dialog.show();
-        ClickRow(dialog.flMusic, 1);
+        ClickRow(dialog.flMusic, 2);
         ClickRow(dialog.flGFX, 2);
         dialog.txtLevelName->SetText("Changed");
         QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(ModEditor::MusicListIndex, 1);
-    EXPECT_EQ(ModEditor::GraphicsListIndex, 2);
     EXPECT_EQ(ModEditor::MusicFile, "Dirt.Mid");
     EXPECT_EQ(ModEditor::GraphicsSet, "Dirt.Bmp");
     EXPECT_EQ(ModEditor::LevelName, "");
     {
+        // The next opening shows the level's files again, not the positions clicked.
         frmGenOptions dialog(window.get());
         EXPECT_EQ(dialog.flMusic->FileName(), "Dirt.Mid");
-        EXPECT_EQ(dialog.flGFX->FileName(), "stone.BMP");
+        EXPECT_EQ(dialog.flGFX->FileName(), "Dirt.Bmp");
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    // A stored position beyond the list selects nothing; Okay then stores an empty name.
-    ModEditor::MusicListIndex = 7;
+    // A level whose files the folders do not hold: nothing is selected, and Okay (pressed to
+    // change the name) keeps the level's texts.
+    ModEditor::MusicFile = "Gone.mid";
+    ModEditor::GraphicsSet = "";
     frmGenOptions dialog(window.get());
     EXPECT_EQ(dialog.flMusic->ListIndex(), -1);
+    EXPECT_EQ(dialog.flGFX->ListIndex(), -1);
+    dialog.txtLevelName->SetText("Typo fixed");
     QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
-    EXPECT_EQ(ModEditor::MusicFile, "");
-    EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
+    EXPECT_EQ(ModEditor::LevelName, "Typo fixed");
+    EXPECT_EQ(ModEditor::MusicFile, "Gone.mid");
+    EXPECT_EQ(ModEditor::GraphicsSet, "");
 }
 
 TEST_F(EditorTest, GeneralOptionsOpenWithoutTheirFolders) {
@@ -167,8 +172,8 @@ TEST_F(EditorTest, GeneralOptionsOpenWithoutTheirFolders) {
     EXPECT_EQ(dialog.flGFX->count(), 0);
     EXPECT_EQ(dialog.flMusic->count(), 0);
     QTest::mouseClick(dialog.cmdOkay, Qt::LeftButton);
-    EXPECT_EQ(ModEditor::GraphicsSet, "");
-    EXPECT_EQ(ModEditor::MusicFile, "");
+    EXPECT_EQ(ModEditor::GraphicsSet, "Dirt.Bmp");
+    EXPECT_EQ(ModEditor::MusicFile, "Dirt.Mid");
 }
 
 // Answers the modal dialog that the menu opens, once it is up.

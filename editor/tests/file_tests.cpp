@@ -110,91 +110,81 @@ TEST_F(EditorTest, ALoadKeepsSelectionScrollAndListPositions) {
     EXPECT_EQ(window->ScrlBlokValue(), -10);
 }
 
-TEST_F(EditorTest, ATruncatedFileLoadsPartlyAndReportsTheError) {
+TEST_F(EditorTest, AFailedOpenChangesNothing) {
     ModEditor::New();
     ModEditor::Level.floor.fill(33);
     ModEditor::Level.value.fill(44);
-    // Cut after Floor(1, 4): the first 30 + 5 cells and their values are the file's.
+    ModEditor::RedrawLevel();
+    const levelfile::Level before = ModEditor::Level;
+    const QImage paletteBefore = ModEditor::PalettePicture;
+    // Cut after Floor(1, 4), in the middle of the cells.
     const std::string bytes = levelfile::WriteLevel(SampleLevel());
     size_t pos = 0;
     for (int line = 0; line < levelfile::FloorLine(1, 4); ++line)
         pos = bytes.find('\r', pos) + 1;
-    WriteFile("levels/cut.zvl", bytes.substr(0, pos));
-    const QImage paletteBefore = ModEditor::PalettePicture;
-    ModEditor::ReadLevelFile(Path("levels/cut.zvl"));
-
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(prompts.messages[0].title, "Error");
-    EXPECT_EQ(prompts.messages[0].text, kLoadError);
-    const levelfile::Level sample = SampleLevel();
-    EXPECT_EQ(ModEditor::LevelName, sample.levelName);
-    EXPECT_EQ(ModEditor::AmbientBlue, sample.ambientBlue);
-    EXPECT_EQ(ModEditor::Floor(0, 29), sample.floor[levelfile::CellIndex(0, 29)]);
-    EXPECT_EQ(ModEditor::Floor(1, 4), sample.floor[levelfile::CellIndex(1, 4)]);
-    EXPECT_EQ(ModEditor::Value(1, 3), sample.value[levelfile::CellIndex(1, 3)]);
-    EXPECT_EQ(ModEditor::Value(1, 4), 44);  // its line was cut off
-    EXPECT_EQ(ModEditor::Floor(1, 5), 33);
-    EXPECT_EQ(ModEditor::Floor(39, 29), 33);
-    // No graphics set is loaded and nothing is redrawn after a failed read.
-    EXPECT_EQ(ModEditor::PalettePicture, paletteBefore);
-    EXPECT_EQ(CanvasPixel(0, 0), qRgb(0, 0, 0));
-
-    // The editor goes on: a good file opens afterwards.
-    prompts.messages.clear();
-    levelfile::WriteLevelFile(root / "levels/good.zvl", sample);
-    ModEditor::ReadLevelFile(Path("levels/good.zvl"));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Level Was loaded successfully.");
-    EXPECT_EQ(ModelLevel(), sample);
-}
-
-TEST_F(EditorTest, AMissingGraphicsSetLoadsTheLevelButKeepsThePalette) {
-    ModEditor::New();
-    levelfile::Level level = SampleLevel();
-    level.graphicsSet = "Gone.bmp";
-    levelfile::WriteLevelFile(root / "levels/2.zvl", level);
-    ModEditor::ReadLevelFile(Path("levels/2.zvl"));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, kLoadError);
-    EXPECT_EQ(ModelLevel(), level);
-    // A later Redraw draws the loaded cells with the old palette (Dirt).
-    window->mnuRedraw->trigger();
-    EXPECT_EQ(CanvasPixel(3, 3), SetPixel(0, level.floor[levelfile::CellIndex(3, 3)]));
-}
-
-TEST_F(EditorTest, FilesThatCannotBeReadChangeNothingButTheirFields) {
+    std::string badFlag = bytes;
+    badFlag.replace(badFlag.find("True"), 4, "Yes!");
+    std::string emptyFirst = bytes;
+    emptyFirst.erase(0, emptyFirst.find('\r'));
     struct Case {
         const char* name;
-        std::string bytes;  // nullopt-like: "" with create=false means missing
-        bool create;
+        std::string bytes;
+        bool create;  // false: the file does not exist
     };
-    std::string badFlag = levelfile::WriteLevel(SampleLevel());
-    badFlag.replace(badFlag.find("True"), 4, "Yes!");
-    std::string emptyFirst = levelfile::WriteLevel(SampleLevel());
-    emptyFirst.erase(0, emptyFirst.find('\r'));
-    std::string escaping = levelfile::WriteLevel(SampleLevel());
-    escaping.replace(escaping.find("stone.BMP"), 9, "../../etc/x.bmp");
     const Case cases[] = {
+        {"cut.zvl", bytes.substr(0, pos), true},
         {"missing.zvl", "", false},
         {"badflag.zvl", badFlag, true},
         {"emptyfirst.zvl", emptyFirst, true},
-        {"escaping.zvl", escaping, true},
         {"empty.zvl", "", true},
     };
     for (const Case& c : cases) {
-        ModEditor::ResetModel();
         prompts.messages.clear();
         if (c.create) WriteFile(std::string("levels/") + c.name, c.bytes);
         ModEditor::ReadLevelFile(Path(std::string("levels/") + c.name));
         ASSERT_EQ(prompts.messages.size(), 1u) << c.name;
-        EXPECT_EQ(prompts.messages[0].text, kLoadError) << c.name;
-        EXPECT_TRUE(ModEditor::PalettePicture.isNull()) << c.name;
+        EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Critical) << c.name;
+        EXPECT_EQ(prompts.messages[0].title, "Error") << c.name;
+        EXPECT_EQ(prompts.messages[0].text.section('\n', 0, 0), kLoadError) << c.name;
+        EXPECT_EQ(ModEditor::Level, before) << c.name;
+        EXPECT_EQ(ModEditor::PalettePicture, paletteBefore) << c.name;
+        EXPECT_EQ(CanvasPixel(1, 4), SetPixel(0, 33)) << c.name;
     }
-    // Nothing at all was taken over from the missing and the empty-first-line files.
-    ModEditor::ResetModel();
-    ModEditor::ReadLevelFile(Path("levels/emptyfirst.zvl"));
-    EXPECT_EQ(ModelLevel(), levelfile::Level{});
+
+    // The editor goes on: a good file opens afterwards.
+    prompts.messages.clear();
+    levelfile::WriteLevelFile(root / "levels/good.zvl", SampleLevel());
+    ModEditor::ReadLevelFile(Path("levels/good.zvl"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Level Was loaded successfully.");
+    EXPECT_EQ(ModelLevel(), SampleLevel());
+}
+
+TEST_F(EditorTest, ALevelWhoseGraphicsSetIsMissingOpensWithAWarning) {
+    ModEditor::New();
+    struct Case {
+        std::string set;
+        const char* shown;  // in the warning
+    };
+    // Missing, a name that would leave the folder, and the empty name of a level saved
+    // before New.
+    const Case cases[] = {
+        {"Gone.bmp", "Gone.bmp"}, {"../../etc/x.bmp", "x.bmp"}, {"", "no graphics set"}};
+    for (const Case& c : cases) {
+        levelfile::Level level = SampleLevel();
+        level.graphicsSet = c.set;
+        levelfile::WriteLevelFile(root / "levels/2.zvl", level);
+        prompts.messages.clear();
+        ModEditor::ReadLevelFile(Path("levels/2.zvl"));
+        ASSERT_EQ(prompts.messages.size(), 2u) << c.set;
+        EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning) << c.set;
+        EXPECT_TRUE(prompts.messages[0].text.contains(c.shown)) << c.set;
+        EXPECT_EQ(prompts.messages[1].text, "Level Was loaded successfully.") << c.set;
+        EXPECT_EQ(ModelLevel(), level) << c.set;
+        // Drawn at once with the palette picture in use (Dirt).
+        EXPECT_EQ(CanvasPixel(3, 3), SetPixel(0, level.floor[levelfile::CellIndex(3, 3)])) << c.set;
+        EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(0, 0)) << c.set;
+    }
 }
 
 TEST_F(EditorTest, AnOldLevelIsLoadedAfterAWarning) {

@@ -12,6 +12,7 @@
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModMusic {
 
@@ -69,7 +70,7 @@ void MeasureOnProbe() {
 void LoadMusic(const std::string& file) {
     if (State::MusicEnabled != rt::kTrue) return;
     AddToLog("DirectMusic Load Music", true, false);
-    AddToLog("Info: File requested was " + rt::DisplayPath(rt::ProgramFolder(), "\\" + file), true,
+    AddToLog("Info: File requested was " + rt::DisplayPath(rt::DataFolderHolding(file), "\\" + file), true,
              true);
     try {
         if (MusicSegment && MusicSegmentState &&
@@ -82,7 +83,7 @@ void LoadMusic(const std::string& file) {
         AddToLog("Cleared and recreated performance buffer", true, true);
 
         if (!StaysInItsFolder(file)) throw rt::RuntimeError(dx7::DMUS_E_FAILEDOPEN);
-        const std::filesystem::path path = rt::InProgramFolder(file);
+        const std::filesystem::path path = rt::FindDataFile(file);
         MusicSegment = MusicLoader->LoadSegment(path.string());
         AddToLog("File Segment Loaded", true, true);
         MusicLoader->SetSearchDirectory(FolderOf(path));

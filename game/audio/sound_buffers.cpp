@@ -10,6 +10,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModSound {
 namespace {
@@ -30,7 +31,7 @@ std::shared_ptr<dx7::DirectSoundBuffer>& Slot(int i) {
 // leave the sound folder is treated as a set that does not exist: nothing outside is opened.
 std::filesystem::path SetSoundFile(const std::string& set, const std::string& name) {
     if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
-    return rt::InProgramFolder("sound\\" + set + "\\" + name);
+    return rt::FindDataFile("sound\\" + set + "\\" + name);
 }
 
 // Every buffer gets this description and format record afresh: the platform may hand the
@@ -77,7 +78,7 @@ void CreateSoundBuffers() {
         AddToLog("      PCM Format", true, true);
 
         AddToLog("Creating Buffer 0", true, true);
-        CreateBuffer(0, rt::InProgramFolder("sound\\gamestart.wav"));
+        CreateBuffer(0, rt::FindDataFile("sound\\gamestart.wav"));
         AddToLog("Buffer Created Successfully", true, true);
 
         const std::string set = GameState::SoundSet.empty() ? "Dirt" : GameState::SoundSet;

@@ -4,12 +4,13 @@
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
 
 namespace ModSound {
 
 int16_t ReadSoundList() {
-    rt::LineReader file = rt::LineReader::FromFile(rt::InProgramFolder("Sound.dat"));
+    rt::LineReader file = rt::LineReader::FromFile(rt::FindDataFile("Sound.dat"));
     const int16_t count = rt::RoundToInt16(rt::LeadingNumber(file.ReadLine()));
     // A table of indices 0..-1 cannot be made.
     if (count < 0) throw rt::RuntimeError(rt::kSubscriptRange);

@@ -33,6 +33,8 @@ struct Fade {
     template <typename Holds, typename Change>
     bool Stage(Holds holds, Change change) {
         while (holds()) {
+            // Nothing changes on screen before the next step: wait for it, or for a key.
+            ModMain::WaitForEvents(last + stepMs - Tick());
             const int32_t now = Tick();
             if (now >= last + stepMs) {
                 last = now;

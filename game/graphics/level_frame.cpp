@@ -51,6 +51,8 @@ bool RecoverLostSurfaces() {
     SurfacesLost = rt::kFalse;
     while (!DisplayUsable()) {
         ModMain::DoEvents();
+        // The window's return comes as an event; there is nothing to draw until then.
+        ModMain::WaitForEvents(100);
         SurfacesLost = rt::kTrue;
     }
     ModMain::DoEvents();

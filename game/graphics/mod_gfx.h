@@ -28,6 +28,8 @@ void DrawCredits();
 void DrawTitleFrame();
 void DrawCompletedScreen();
 void DrawOutOfTimeScreen();
+// GameOutcome 4: the level that could not be loaded, the reader's reason and the score.
+void DrawLoadFailedScreen();
 
 // Ambient lighting through gamma.
 void SetupGamma();

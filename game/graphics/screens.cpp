@@ -1,9 +1,13 @@
 // The screens besides the level: loading, the title with its scrolling credits, and the two
 // end screens.
+#include <string>
+#include <vector>
+
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/run/upper_case.h"
 #include "runtime/format.h"
 
 namespace ModGFX {
@@ -27,6 +31,28 @@ void ShowBackBuffer() {
 }
 
 constexpr RECT kWholeScreen{0, 0, 640, 480};
+
+// The screen font fits about 50 characters across the screen; a longer text is broken at
+// its spaces (a word longer than a line stands alone and is cut at the edge).
+std::vector<std::string> WrapWords(const std::string& text) {
+    constexpr size_t kLineChars = 48;
+    std::vector<std::string> lines;
+    std::string line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t space = text.find(' ', pos);
+        const size_t end = space == std::string::npos ? text.size() : space;
+        const std::string word = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > kLineChars) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
 
 }  // namespace
 
@@ -56,6 +82,22 @@ void DrawOutOfTimeScreen() {
     back.DrawText(5, 5, "Oh Well. You Ran Out of time.", false);
     back.DrawText(5, 30, "Total Points: " + rt::Str(GameState::Points), false);
     back.DrawText(5, 55, "Password: " + ModMain::LevelListLine(GameState::LevelNumber), false);
+    ShowBackBuffer();
+}
+
+void DrawLoadFailedScreen() {
+    DirectDrawSurface7& back = Use(BackBuffer);
+    UseScreenFont(back);
+    back.BltColorFill(kWholeScreen, 0);
+    SetAmbientGamma(0, 0, 0);
+    back.DrawText(5, 5, "SORRY, LEVEL " + rt::Str(GameState::LevelNumber) + " COULD NOT BE LOADED",
+                  false);
+    int y = 30;
+    for (const std::string& line : WrapWords(ModMain::UpperCase(GameState::LevelLoadFailure))) {
+        back.DrawText(5, y, line, false);
+        y += 25;
+    }
+    back.DrawText(5, y, "TOTAL POINTS: " + rt::Str(GameState::Points), false);
     ShowBackBuffer();
 }
 

@@ -76,6 +76,7 @@ class DirectDraw : public DirectDraw7 {
     }
 
     void RestoreAllSurfaces() override { core_->RestoreAll(); }
+    int32_t MsToNextRefresh() override { return core_->MsToNextRefresh(); }
 
   private:
     std::shared_ptr<DirectDrawSurface7> CreatePrimary(DDSURFACEDESC2& desc) {

@@ -146,16 +146,31 @@ void DisplayCore::Present(const QImage& picture) {
     Pace();
 }
 
+namespace {
+constexpr double kRefreshMs = 1000.0 / 60.0;
+}
+
 void DisplayCore::Pace() {
-    // Flips come at most once per refresh of a 60 Hz display; a game that fell behind
-    // starts a new rhythm rather than racing to catch up.
-    constexpr double kRefreshMs = 1000.0 / 60.0;
+    // Flips come at most once per refresh of a 60 Hz display. A flip that missed a whole
+    // refresh (the game paused, or draws only now and then) shows at once and starts a new
+    // rhythm rather than racing to catch up.
     rt::Clock& clock = rt::CurrentClock();
     const auto now = static_cast<double>(clock.Milliseconds());
-    if (nextRefreshMs_ < 0 || now > nextRefreshMs_ + kRefreshMs) nextRefreshMs_ = now;
-    nextRefreshMs_ += kRefreshMs;
-    const double wait = nextRefreshMs_ - now;
+    const double due = nextRefreshMs_ + kRefreshMs;
+    if (nextRefreshMs_ < 0 || now >= due + kRefreshMs) {
+        nextRefreshMs_ = now;
+        return;
+    }
+    nextRefreshMs_ = due;
+    const double wait = due - now;
     if (wait > 0) clock.Sleep(static_cast<int64_t>(std::ceil(wait)));
+}
+
+int32_t DisplayCore::MsToNextRefresh() {
+    if (nextRefreshMs_ < 0) return 0;
+    const double wait =
+        nextRefreshMs_ + kRefreshMs - static_cast<double>(rt::CurrentClock().Milliseconds());
+    return wait > 0 ? static_cast<int32_t>(std::ceil(wait)) : 0;
 }
 
 }  // namespace detail

@@ -64,6 +64,8 @@ class DisplayCore {
     // Shows the primary's picture in the game window (when this display holds one) and
     // waits for the next refresh.
     void Present(const QImage& picture);
+    // Milliseconds until the refresh that the next Present waits for.
+    int32_t MsToNextRefresh();
 
   private:
     void Release();

@@ -187,6 +187,10 @@ class DirectDraw7 {
     // 0 while the display can be drawn on; DDERR_* while the game window is minimised or hidden.
     virtual int32_t TestCooperativeLevel() = 0;
     virtual void RestoreAllSurfaces() = 0;
+    // Milliseconds until the display's next refresh, when the next flip would show; 0 when a
+    // flip now would show at once. A loop that waits this long (for window events, say)
+    // instead of flipping early never waits inside the flip.
+    virtual int32_t MsToNextRefresh() { return 0; }
 };
 
 // ---- Keyboard ----

@@ -23,7 +23,8 @@ void CountDownStep() {
     if (TimeLeftMinutes < 0) {
         TimeLeftMinutes = 0;
         TimeLeftSeconds = 0;
-        GameOutcome = 2;
+        // A level that could not be loaded keeps its screen: the clock ran on the old level.
+        if (GameOutcome != 4) GameOutcome = 2;
     }
 }
 

@@ -8,14 +8,22 @@
 #include <QScreen>
 
 #include "game/run/fatal_error.h"
+#include "game/run/frmLog.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace {
 frmStartup* g_instance = nullptr;
+
+// A log file past this is not ours to show.
+constexpr size_t kMaxShownLogBytes = 16u << 20;
 
 // Runs one step of the quit sequence; a failing step does not stop the next.
 template <typename Step>
@@ -42,7 +50,7 @@ frmStartup::frmStartup(QWidget* parent)
     // A missing or unreadable picture leaves the box empty.
     QPixmap picture;
     if (picture.load(
-            QString::fromStdString(rt::InProgramFolder("\\graphics\\options.jpg").string())))
+            QString::fromStdString(rt::FindDataFile("\\graphics\\options.jpg").string())))
         Picture1->setPixmap(picture);
 
     Frame1 = new QGroupBox("Options", this);
@@ -77,6 +85,12 @@ frmStartup::frmStartup(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+    // The player's last choices; the first run shows the defaults above.
+    txtName->setText(QString::fromStdString(
+        UserSettings::Text(UserSettings::kPlayerName, txtName->text().toStdString())));
+    Check1->setChecked(UserSettings::Flag(UserSettings::kSound, true));
+    Check2->setChecked(UserSettings::Flag(UserSettings::kMusic, true));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -115,11 +129,15 @@ void frmStartup::txtPassword_Change() {
     txtPassword->setCursorPosition(static_cast<int>(upper.size()));
 }
 
+void frmStartup::RememberChoices() const {
+    UserSettings::SetText(UserSettings::kPlayerName, txtName->text().toStdString());
+    UserSettings::SetFlag(UserSettings::kSound, Check1->isChecked());
+    UserSettings::SetFlag(UserSettings::kMusic, Check2->isChecked());
+}
+
 void frmStartup::Command1_Click() {
-    Frame1->setEnabled(false);
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    RememberChoices();
+    DisableForRun();
     try {
         ModMain::StartNewGame();
     } catch (...) {
@@ -127,8 +145,35 @@ void frmStartup::Command1_Click() {
     }
 }
 
+void frmStartup::RunPlayTest(const std::filesystem::path& file) {
+    DisableForRun();
+    try {
+        ModMain::StartPlayTest(file);
+    } catch (...) {
+        ModMain::EndProgram(ModMain::CurrentRuntimeError());
+    }
+}
+
+void frmStartup::DisableForRun() {
+    Frame1->setEnabled(false);
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
 void frmStartup::Command2_Click() {
     GameState::LogCloseAllowed = rt::kTrue;
+    // Installed, the log of the last run lives in the state folder; before this program
+    // run's first game run, that file is what the player wants to see.
+    if (rt::UsesUserFolders() && ModLog::LogText().empty()) {
+        try {
+            std::string saved = rt::ReadWholeFile(rt::LogFilePath(), kMaxShownLogBytes);
+            if (saved.ends_with("\r\n")) saved.resize(saved.size() - 2);  // the save's own CR LF
+            if (!saved.empty()) ModLog::LogWindow().Append(saved);
+        } catch (const rt::RuntimeError&) {
+            // No log saved yet, or one that cannot be read: the window opens empty.
+        }
+    }
     ModLog::ShowLogWindow();
 }
 
@@ -137,6 +182,7 @@ void frmStartup::Command3_Click() {
     QMessageBox question(QMessageBox::NoIcon, "Quit", "Are you sure that you want to quit?",
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) return;
+    RememberChoices();
     Ignoring([] { ModLog::UnloadLogWindow(); });
     Ignoring([] { ModMain::UnloadGameWindow(); });
     Ignoring([this] {

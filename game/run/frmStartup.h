@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 
 class frmStartup : public QWidget {
     Q_OBJECT
@@ -21,6 +22,9 @@ class frmStartup : public QWidget {
 
     // Gives the launcher back after a game run: the three buttons, then the options frame.
     void EnableAfterRun();
+    // A play-test run of one level file, as "Run Zephyrvale" starts a run; the launcher may
+    // stay hidden, since its boxes only hold the options.
+    void RunPlayTest(const std::filesystem::path& file);
 
     QLabel* Picture1;
     QGroupBox* Frame1;
@@ -40,8 +44,11 @@ class frmStartup : public QWidget {
   private:
     void txtPassword_Change();
     void Command1_Click();
+    void DisableForRun();
     void Command2_Click();
     void Command3_Click();
+    // Keeps the name and the two switches for the next program run.
+    void RememberChoices() const;
 
     bool quitting_ = false;
 };

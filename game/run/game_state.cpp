@@ -30,6 +30,7 @@ int16_t PlayerX, PlayerY, PlayerPixelX, PlayerPixelY, OnConveyor;
 
 int16_t GameRunning, LevelInPlay;
 int32_t GameOutcome;
+std::string LevelLoadFailure;
 int16_t LogCloseAllowed, IntroRunning, DisplayReady;
 
 int16_t ShowInfo, ShowTimer, ShowFps;
@@ -90,6 +91,7 @@ void Reset() {
     PlayerX = PlayerY = PlayerPixelX = PlayerPixelY = OnConveyor = 0;
     GameRunning = LevelInPlay = 0;
     GameOutcome = 0;
+    LevelLoadFailure.clear();
     LogCloseAllowed = IntroRunning = DisplayReady = 0;
     ShowInfo = ShowTimer = ShowFps = 0;
     InfoShownAt = TimerShownAt = FpsShownAt = 0;

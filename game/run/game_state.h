@@ -62,7 +62,10 @@ void SetPlayerCell(int16_t x, int16_t y);
 
 // Game run control (flags except GameOutcome).
 extern int16_t GameRunning, LevelInPlay;
-extern int32_t GameOutcome;  // 0 playing, 2 out of time, 3 finished
+// 0 playing, 2 out of time, 3 finished, 4 a level file that exists could not be read.
+extern int32_t GameOutcome;
+// Why the level of GameOutcome 4 could not be read, as its screen shows it.
+extern std::string LevelLoadFailure;
 extern int16_t LogCloseAllowed, IntroRunning, DisplayReady;
 
 // Heads-up display requests and the ticks they were last made at.

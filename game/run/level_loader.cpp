@@ -1,4 +1,5 @@
 // Loading a level file into the game state, and setting up a loaded level for play.
+#include <filesystem>
 #include <string>
 
 #include "game/audio/mod_music.h"
@@ -13,6 +14,7 @@
 #include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModMain {
 namespace {
@@ -115,30 +117,49 @@ class GameStateSink : public levelfile::LevelSink {
     void OnValue(int x, int y, uint8_t value) override { GS::Value(x, y) = value; }
 };
 
+bool IsMissingFile(const levelfile::LevelError& e) {
+    return e.Line() == 0 && (e.Number() == rt::kFileNotFound || e.Number() == rt::kPathNotFound);
+}
+
 }  // namespace
 
-void LoadLevel(int16_t n) {
+namespace {
+
+// LoadLevel's steps 1 to 9 for level n's file; `shown` is the path as the log writes it.
+void LoadLevelFrom(int16_t n, const std::string& shown, const std::filesystem::path& file) {
     ModLog::AddToLog("Loading Level...", true, false);
     try {
         const std::string previousSoundSet = GS::SoundSet;
-        const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
-        Info("Loading: " + rt::DisplayPath(rt::ProgramFolder(), name));
+        Info("Loading: " + shown);
         GameStateSink sink;
-        levelfile::ReadLevelFile(rt::InProgramFolder(name), sink);
+        levelfile::ReadLevelFile(file, sink);
         if (UpperCase(GS::SoundSet) != UpperCase(previousSoundSet)) ModSound::CreateSoundBuffers();
         GS::LevelPassword = LevelListLine(GS::LevelNumber);
         ModSound::PlaySound(false, 4);
+    } catch (const levelfile::LevelError& e) {
+        Info(ModLog::RunTimeErrorLine(e));
+        if (IsMissingFile(e)) {
+            GS::GameOutcome = 3;  // the game was designed to end on an exit to no level
+            return;
+        }
+        // A file that is there but cannot be read is a failure, not the end of the game.
+        GS::LevelLoadFailure =
+            e.Line() > 0 ? "Line " + rt::Str(e.Line()) + ": " + e.Reason() : e.Reason();
+        GS::GameOutcome = 4;
+        Info("ERROR: Level " + rt::Str(n) + " could not be loaded");
     } catch (const rt::RuntimeError& e) {
         Info(ModLog::RunTimeErrorLine(e));
         GS::GameOutcome = 3;
     }
 }
 
-void EndLevel() {
+// EndLevel's steps, with step 2 (the load) given.
+template <typename Load>
+void SetUpLevel(Load load) {
     try {
         ModLog::AddToLog("EndLevel...", true, false);
         Info("Info: Level Number is now " + rt::Str(GS::LevelNumber));
-        LoadLevel(GS::LevelNumber);
+        load();
         DoEvents();
         ModGFX::SetAmbientGamma(GS::AmbientRed, GS::AmbientGreen, GS::AmbientBlue);
         GS::LightMap.Fill(0);
@@ -151,6 +172,34 @@ void EndLevel() {
         Info("ERROR: Occured in the 'EndLevel' Sub.");
         Info(ModLog::RunTimeErrorLine(e));
     }
+}
+
+}  // namespace
+
+void LoadLevel(int16_t n) {
+    const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
+    LoadLevelFrom(n, rt::DisplayPath(rt::DataFolderHolding(name), name), rt::FindDataFile(name));
+}
+
+void LoadLevelFile(const std::filesystem::path& file) {
+    LoadLevelFrom(GS::LevelNumber, file.string(), file);
+}
+
+void EndLevel() {
+    SetUpLevel([] { LoadLevel(GS::LevelNumber); });
+}
+
+void EndLevelFromFile(const std::filesystem::path& file) {
+    SetUpLevel([&file] { LoadLevelFile(file); });
+}
+
+int16_t PlayTestLevelNumber(const std::filesystem::path& file) {
+    const std::string stem = file.stem().string();
+    if (stem.empty() || stem.size() > 5 ||
+        stem.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int n = std::stoi(stem);
+    return n <= 32767 ? static_cast<int16_t>(n) : int16_t{0};
 }
 
 }  // namespace ModMain

@@ -14,6 +14,13 @@ constexpr bool IsDue(int32_t tick, int32_t stamp, int32_t period) {
     return passed >= static_cast<uint32_t>(period);
 }
 
+// Milliseconds from `tick` until such a job is due; 0 when it is due now.
+constexpr int32_t MsUntilDue(int32_t tick, int32_t stamp, int32_t period) {
+    if (IsDue(tick, stamp, period)) return 0;
+    return period -
+           static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(stamp));
+}
+
 // Seconds from `start` to `now` on the seconds-since-midnight timer. The timer restarts at 0
 // at midnight, so a negative difference means one midnight was passed.
 constexpr double TimerDifference(double start, double now) {

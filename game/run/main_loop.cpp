@@ -1,4 +1,6 @@
 // The main loop of a game run: periodic jobs on the tick counter, drawing, window events.
+#include <algorithm>
+
 #include "game/audio/mod_music.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/run/fatal_error.h"
@@ -56,6 +58,9 @@ void Draw() {
         case 2:
             ModGFX::DrawOutOfTimeScreen();
             break;
+        case 4:
+            ModGFX::DrawLoadFailedScreen();
+            break;
         default:
             break;
     }
@@ -65,6 +70,27 @@ bool AmbientDecays() {
     using namespace GameState;
     return UseLighting == rt::kTrue && UseAmbientLighting == rt::kTrue &&
            DecreaseAmbient == rt::kTrue;
+}
+
+// How long the loop may wait for window events before a job or, in play, the next frame is
+// due. Nothing else changes what is drawn, so a frame drawn earlier would show nothing new.
+int32_t MsUntilNextJob() {
+    using namespace GameState;
+    const int32_t tick = Tick();
+    int32_t ms = MsUntilDue(tick, LoopTimers.LastMusicCheckTick, 1000);
+    const auto job = [&](int32_t stamp, int32_t period) {
+        ms = std::min(ms, MsUntilDue(tick, stamp, period));
+    };
+    if (LevelInPlay == rt::kTrue) {
+        job(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs);
+        job(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs);
+        job(LoopTimers.LastClockTick, 1000);
+        if (AmbientDecays()) job(LoopTimers.LastAmbientTick, AmbientDecayMs);
+        ms = std::min(ms, DDraw ? DDraw->MsToNextRefresh() : 0);
+    } else {
+        job(LoopTimers.LastTitleTick, 100);
+    }
+    return ms;
 }
 
 }  // namespace
@@ -88,6 +114,7 @@ void MainLoopIteration() {
     }
     IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
     DoEvents();
+    WaitForEvents(MsUntilNextJob());
 }
 
 namespace {

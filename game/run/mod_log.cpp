@@ -1,5 +1,7 @@
 // The run-time log: its window, the append operation and the log file.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "game/run/frmLog.h"
 #include "game/run/mod_log.h"
@@ -8,6 +10,7 @@
 #include "game/run/window_holder.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace ModLog {
 namespace {
@@ -38,7 +41,13 @@ void AddToLog(const std::string& text, bool endLine, bool indent) {
 }
 
 void SaveLogFile() {
-    rt::WriteWholeFile(rt::InProgramFolder("LogFile.txt"), LogText() + "\r\n");
+    const std::filesystem::path path = rt::LogFilePath();
+    if (rt::UsesUserFolders()) {
+        // The state folder may not exist yet; if it cannot be made, the write below fails.
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    rt::WriteWholeFile(path, LogText() + "\r\n");
 }
 
 std::string LogText() {

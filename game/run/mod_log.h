@@ -13,7 +13,8 @@ namespace ModLog {
 // true) to the log window's text, puts the caret at the end and processes pending window
 // events before it returns.
 void AddToLog(const std::string& text, bool endLine, bool indent);
-// Writes the log text followed by CR LF to "LogFile.txt" in the program folder.
+// Writes the log text followed by CR LF to "LogFile.txt" in the program folder, or in the
+// user's state folder when the user's folders are in use (rt::LogFilePath).
 void SaveLogFile();
 // The whole log text as the window holds it ("" when there is no window).
 std::string LogText();

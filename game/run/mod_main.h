@@ -1,6 +1,7 @@
 #pragma once
 // The game run: start-up, main loop, levels, rules and the light map.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class QWidget;
@@ -9,6 +10,9 @@ namespace ModMain {
 
 // Processes pending window events (the program yields to its message loop).
 void DoEvents();
+// Waits up to ms for window events, processing those that come, and returns early when one
+// did. Loops call it after DoEvents instead of polling when nothing is due before then.
+void WaitForEvents(int32_t ms);
 
 // The launcher's options as the game run reads them.
 int SoundCheckValue();       // "Sound" box: 1 on, 0 off
@@ -26,6 +30,9 @@ std::string VersionText();
 
 // Start-up and shut-down of a game run.
 void StartNewGame();
+// A play-test: the start-up without the intro and the title, straight into the level in
+// `file`; the run then goes on and ends as any other.
+void StartPlayTest(const std::filesystem::path& file);
 void ShutDownGame();
 void RunMainLoop();
 // One iteration of the main loop, which RunMainLoop repeats while GameRunning is true.
@@ -42,6 +49,11 @@ std::string LevelListLine(int16_t n);
 // Level loading.
 void LoadLevel(int16_t n);
 void EndLevel();
+// The same for a level file named by its path (a play-test's first level).
+void LoadLevelFile(const std::filesystem::path& file);
+void EndLevelFromFile(const std::filesystem::path& file);
+// The level number a play-test of `file` plays as: N for a file named N.zvl, else 0.
+int16_t PlayTestLevelNumber(const std::filesystem::path& file);
 
 // Tile rules and movement.
 void TryMove(int16_t dx, int16_t dy);

@@ -8,13 +8,14 @@
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
 
 namespace ModMain {
 namespace {
 
 rt::LineReader OpenLevelList() {
-    return rt::LineReader::FromFile(rt::InProgramFolder("data.dat"));
+    return rt::LineReader::FromFile(rt::FindDataFile("data.dat"));
 }
 
 // Line 1 read the way a decimal reader reads the start of a text; it must fit 16 bits.

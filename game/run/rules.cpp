@@ -77,7 +77,9 @@ void ApplyConveyor() {
 
 void SpaceActions() {
     // Each test looks at the cell under the player after the actions before it.
-    if (Tiles::IsLevelChange(CodeUnderPlayer())) {
+    // Once an end screen shows the run is over: an exit there would load a level again on
+    // every input tick and restart its music each time.
+    if (Tiles::IsLevelChange(CodeUnderPlayer()) && GS::GameOutcome == 0) {
         const uint8_t target = GS::Value(GS::PlayerX, GS::PlayerY);
         ModLog::AddToLog("LEVEL CHANGE: the value under the character is: " + rt::Str(target), true,
                          false);

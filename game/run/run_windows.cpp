@@ -1,5 +1,6 @@
 // What the game run reads from its windows, and the game window's life.
 #include <QCoreApplication>
+#include <QTimer>
 #include <memory>
 
 #include "game/run/frmGame.h"
@@ -8,6 +9,7 @@
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
 #include "game/run/window_holder.h"
+#include "runtime/clock.h"
 
 namespace ModMain {
 namespace {
@@ -16,6 +18,19 @@ WindowHolder<frmGame> g_gameWindow;
 
 void DoEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void WaitForEvents(int32_t ms) {
+    rt::CurrentClock().WaitForEvent(ms, [](int64_t wait) {
+        if (!QCoreApplication::instance()) return false;
+        // The timer's own event ends the wait when nothing else comes first.
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.start(static_cast<int>(wait));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return timer.isActive();
+    });
 }
 
 int SoundCheckValue() {

@@ -1,6 +1,7 @@
 // The start-up sequence of a game run.
 #include <QDateTime>
 #include <QLocale>
+#include <filesystem>
 
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
@@ -43,9 +44,11 @@ std::string VersionText() {
            rt::Str(ZV_VERSION_REVISION);
 }
 
-// No handler of its own: a failure of InitKeyboard or DrawLoadingScreen (the steps that do
-// not handle their own) reaches the launcher's button, which ends the program.
-void StartNewGame() {
+namespace {
+
+// Steps 1 to 12 of the start-up: the log header, keyboard, sound, music and the display, up
+// to the gamma ramp. A play-test skips the title music, since it never shows the title.
+void BeginRun(bool titleMusic) {
     using namespace GameState;
     ModLog::ShowLogWindow();
     ModLog::ClearLog();
@@ -67,7 +70,7 @@ void StartNewGame() {
     if (SoundCheckValue() == 1) ModSound::InitSound();
     if (MusicCheckValue() == 1) {
         ModMusic::InitMusic();
-        ModMusic::LoadMusic("music\\title.mid");
+        if (titleMusic) ModMusic::LoadMusic("music\\title.mid");
         ModMusic::SetMusicVolume(75);
     }
     ModGFX::InitDirectDraw();
@@ -76,11 +79,35 @@ void StartNewGame() {
     ModGFX::CreateSurfaces();
     ModGFX::GetDisplayCaps();
     ModGFX::SetupGamma();
+}
+
+}  // namespace
+
+// No handler of its own: a failure of InitKeyboard or DrawLoadingScreen (the steps that do
+// not handle their own) reaches the launcher's button, which ends the program.
+void StartNewGame() {
+    using namespace GameState;
+    BeginRun(true);
     ModGFX::PlayIntro();
 
     GameRunning = rt::kTrue;
     LevelInPlay = rt::kFalse;
     GameOutcome = 0;
+    RunMainLoop();
+}
+
+void StartPlayTest(const std::filesystem::path& file) {
+    using namespace GameState;
+    BeginRun(false);
+
+    GameRunning = rt::kTrue;
+    LevelInPlay = rt::kTrue;
+    GameOutcome = 0;
+    // The level keeps the number its file is named by (12.zvl plays as level 12, with that
+    // level's password line); any other name plays as level 0.
+    LevelNumber = PlayTestLevelNumber(file);
+    EndLevelFromFile(file);
+    ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);
     RunMainLoop();
 }
 

@@ -1,15 +1,28 @@
-// contentbuilder SOURCE OUT [--preview DIR]: lays out the game's data in OUT from the
-// sources in SOURCE; with --preview also renders PNG sheets of the tile sets and levels.
+// contentbuilder SOURCE OUT [--preview DIR] [--icons DIR]: lays out the game's data in OUT
+// from the sources in SOURCE; with --preview also renders PNG sheets of the tile sets and
+// levels, with --icons the desktop icons in DIR/hicolor/.
 #include <QGuiApplication>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "tools/contentbuilder/build_content.h"
+#include "tools/contentbuilder/icons.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--preview")) {
-        std::fprintf(stderr, "usage: contentbuilder SOURCE OUT [--preview DIR]\n");
+    std::string preview, icons;
+    bool ok = argc >= 3 && argc % 2 == 1;
+    for (int i = 3; ok && i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--preview")
+            preview = argv[i + 1];
+        else if (flag == "--icons")
+            icons = argv[i + 1];
+        else
+            ok = false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "usage: contentbuilder SOURCE OUT [--preview DIR] [--icons DIR]\n");
         return 2;
     }
     // Painting text needs a GUI application but never a screen.
@@ -17,7 +30,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     try {
         content::BuildContent(argv[1], argv[2]);
-        if (argc == 5) content::RenderPreviews(argv[1], argv[2], argv[4]);
+        if (!preview.empty()) content::RenderPreviews(argv[1], argv[2], preview);
+        if (!icons.empty()) content::WriteIcons(argv[1], icons);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "contentbuilder: %s\n", e.what());
         return 1;

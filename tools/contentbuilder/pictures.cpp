@@ -125,6 +125,14 @@ QImage PaintSprites() {
     return sheet;
 }
 
+QImage TransparentPlayer() {
+    QImage hero = PaintPlayer().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (hero.pixel(x, y) == qRgb(0, 0, 0)) hero.setPixel(x, y, 0);
+    return hero;
+}
+
 QImage PaintTitle() {
     QImage img(640, 300, QImage::Format_RGB32);
     QPainter p(&img);
@@ -335,11 +343,7 @@ QImage PaintOptions(const TileTheme& dirt) {
         for (int x = 0; x < 15; ++x)
             p.drawImage(left + x * 16, top + y * 16, PaintTile(dirt, codeOf(kScene[y][x])));
     // The player: black is transparent on the sprite sheet, so it is keyed out here too.
-    QImage hero = PaintPlayer().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (hero.pixel(x, y) == qRgb(0, 0, 0)) hero.setPixel(x, y, 0);
-    p.drawImage(left + 2 * 16, top + 2 * 16, hero);
+    p.drawImage(left + 2 * 16, top + 2 * 16, TransparentPlayer());
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath name = TextPath("Zephyrvale", Face("DejaVu Serif", 38, true), {122, 34});
     p.setPen(Qt::NoPen);

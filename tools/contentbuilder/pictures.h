@@ -14,7 +14,9 @@ QImage PaintMakerSplash();                   // 185 x 150
 QImage PaintPresents();                      // 640 x 120
 QImage PaintOptions(const TileTheme& dirt);  // 244 x 244
 
-// The player drawn at 16 x 16, transparent where the sprite sheet is black.
+// The player drawn at 16 x 16 on black, as the sprite sheet holds it.
 QImage PaintPlayer();
+// The same with the black keyed out to transparency.
+QImage TransparentPlayer();
 
 }  // namespace content

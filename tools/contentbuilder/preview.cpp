@@ -86,14 +86,6 @@ QImage RenderLevel(const levelfile::Level& lv, const QImage& set, const QImage& 
     return frame;
 }
 
-QImage TransparentPlayer() {
-    QImage hero = PaintPlayer().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (hero.pixel(x, y) == qRgb(0, 0, 0)) hero.setPixel(x, y, 0);
-    return hero;
-}
-
 // Column 0 of every code at three times its size, 10 codes a row, each with its number,
 // and the six light levels of a few codes below.
 QImage RenderSheet(const QImage& set) {

@@ -4,7 +4,7 @@
 
 #include "levelfile/level.h"
 #include "tools/zvlevel/commands.h"
-#include "tools/zvlevel/solver.h"
+#include "solver/solver.h"
 
 namespace {
 

@@ -191,6 +191,33 @@ TEST_F(ScreensTest, TheEndScreensShowTheScoreAtNeutralGamma) {
                                           "Password: ERROR"));
     EXPECT_EQ(Back().textAt.back(), std::make_pair(5, 55));
     EXPECT_EQ(display_->gamma->current.blue, display_->gamma->desktop.blue);
+
+    // A level that could not be loaded: its number, the reader's reason and the score, in
+    // the out-of-time screen's places.
+    Back().texts.clear();
+    Back().textAt.clear();
+    GS::LevelLoadFailure = "Line 700: Floor(11,19): found \"x\"";
+    ModGFX::SetAmbientGamma(-60, -20, 40);
+    ModGFX::DrawLoadFailedScreen();
+    EXPECT_THAT(Back().texts,
+                ElementsAre("SORRY, LEVEL 4 COULD NOT BE LOADED",
+                            "LINE 700: FLOOR(11,19): FOUND \"X\"", "TOTAL POINTS: 1234"));
+    EXPECT_THAT(Back().textAt,
+                ElementsAre(std::make_pair(5, 5), std::make_pair(5, 30), std::make_pair(5, 55)));
+    EXPECT_EQ(Back().textColors.back(), dx7::RGB(100, 100, 200));
+    EXPECT_EQ(Back().textFonts.back().name, "Digiface");
+    EXPECT_EQ(display_->gamma->current.green, display_->gamma->desktop.green);
+    EXPECT_EQ(Screen().flips, 3);
+
+    // A reason too long for one line goes on at its spaces, and the score follows it.
+    Back().texts.clear();
+    Back().textAt.clear();
+    GS::LevelLoadFailure = "Line 17: Floor(0,0): expected a number from 0 to 255, found \"grass\"";
+    ModGFX::DrawLoadFailedScreen();
+    EXPECT_THAT(Back().texts, ElementsAre("SORRY, LEVEL 4 COULD NOT BE LOADED",
+                                          "LINE 17: FLOOR(0,0): EXPECTED A NUMBER FROM 0 TO",
+                                          "255, FOUND \"GRASS\"", "TOTAL POINTS: 1234"));
+    EXPECT_EQ(Back().textAt.back(), std::make_pair(5, 80));
 }
 
 }  // namespace

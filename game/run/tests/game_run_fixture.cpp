@@ -14,6 +14,8 @@
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
 
 namespace zvtest {
@@ -152,6 +154,9 @@ void GameRunTest::SetUp() {
     TestRoot();
     dx7::ReleaseAllKeys();
     WritePictures();
+    // No choices remembered from an earlier test of this process.
+    std::error_code ec;
+    std::filesystem::remove(UserSettings::FilePath(), ec);
     launcher_ = std::make_unique<frmStartup>();
     launcher_->show();
     SetOptions(Options{});
@@ -190,6 +195,7 @@ void GameRunTest::TearDown() {
     ModMain::UnloadGameWindow();
     rt::SetClock(nullptr);
     rt::SetProgramFolderForTesting({});
+    rt::SetUsesUserFoldersForTesting(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }
@@ -301,6 +307,14 @@ void GameRunTest::Drive() {
 }
 
 void GameRunTest::Run(int64_t maxGameMs) {
+    Drove([this] { QTest::mouseClick(launcher_->Command1, Qt::LeftButton); }, maxGameMs);
+}
+
+void GameRunTest::RunPlayTest(const std::filesystem::path& file, int64_t maxGameMs) {
+    Drove([this, &file] { launcher_->RunPlayTest(file); }, maxGameMs);
+}
+
+void GameRunTest::Drove(const std::function<void()>& start, int64_t maxGameMs) {
     deadline_ = clock_->Now() + maxGameMs;
     titleTickAtStart_ = GameState::LoopTimers.LastTitleTick;
     driverOwner_ = std::make_unique<QObject>();
@@ -308,7 +322,7 @@ void GameRunTest::Run(int64_t maxGameMs) {
     driver_->setInterval(0);
     QObject::connect(driver_, &QTimer::timeout, driverOwner_.get(), [this] { Drive(); });
     driver_->start();
-    QTest::mouseClick(launcher_->Command1, Qt::LeftButton);
+    start();
     driverOwner_.reset();
     driver_ = nullptr;
     EXPECT_TRUE(script_.empty()) << "left undone: " << script_.front().what;

@@ -120,6 +120,9 @@ class GameRunTest : public ::testing::Test {
     // Clicks "Run Zephyrvale"; returns when the launcher is back. A script that does not
     // finish within maxGameMs of game time fails the test and ends the run.
     void Run(int64_t maxGameMs = 10 * 60 * 1000);
+    // Starts a play-test of `file` (as `Zephyrvale1 --play FILE` does) instead; returns when
+    // the run has ended.
+    void RunPlayTest(const std::filesystem::path& file, int64_t maxGameMs = 10 * 60 * 1000);
 
     // ---- After the run ----
     // The log window's lines, masked.
@@ -136,6 +139,8 @@ class GameRunTest : public ::testing::Test {
         std::function<void()> action;
     };
     void Drive();
+    // Runs start() (which returns when the run has ended) with the script driven meanwhile.
+    void Drove(const std::function<void()>& start, int64_t maxGameMs);
     static void ClickGameWindowNow();
 
     std::filesystem::path folder_;

@@ -13,6 +13,9 @@
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
+#include "runtime/tests/user_folders_env.h"
+#include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace zvtest {
 namespace {
@@ -143,6 +146,45 @@ TEST_F(GameRun, AKeyHeldDownMovesOncePerInputTickAndAKeySkipsTheIntro) {
     EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{"Starting Games Intro Sequence..."}));
     for (const std::string& line : log)
         EXPECT_EQ(line.find("Intro Sequence Lasted"), std::string::npos) << "the intro was skipped";
+}
+
+TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
+    // On the test clock a loop that polls reads it every step of a millisecond; one that
+    // waits wakes only for its jobs and frames.
+    std::vector<int32_t> titleTicks, inputTicks;
+    int titleLooks = 0, playLooks = 0;
+    Watch([&] {
+        using namespace GameState;
+        if (GameRunning != rt::kTrue) return;
+        std::vector<int32_t>& ticks = LevelInPlay == rt::kTrue ? inputTicks : titleTicks;
+        const int32_t stamp =
+            LevelInPlay == rt::kTrue ? LoopTimers.LastInputTick : LoopTimers.LastTitleTick;
+        if (ticks.empty() || ticks.back() != stamp) ticks.push_back(stamp);
+        ++(LevelInPlay == rt::kTrue ? playLooks : titleLooks);
+    });
+    SkipIntro().Wait(2000).ClickTitle().Wait(2000).PressEscape();
+    Run();
+
+    auto periods = [](const std::vector<int32_t>& ticks) {
+        std::vector<int32_t> d;
+        for (size_t i = 2; i < ticks.size(); ++i)  // the first stamp predates the loop
+            d.push_back(ticks[i] - ticks[i - 1]);
+        return d;
+    };
+    ASSERT_GE(titleTicks.size(), 15u);
+    ASSERT_GE(inputTicks.size(), 25u);
+    for (int32_t d : periods(titleTicks))
+        EXPECT_EQ(d, 100);
+    // In play a frame may be drawing when the input tick comes; on the test clock every
+    // reading during it costs a millisecond.
+    for (int32_t d : periods(inputTicks)) {
+        EXPECT_GE(d, 67);
+        EXPECT_LE(d, 67 + 10);
+    }
+    // Two seconds of title: 20 frames and 2 music checks; of play: 60 frames a second and
+    // the 67 ms jobs. Polling would look thousands of times.
+    EXPECT_LE(titleLooks, 2 * 2 * 22);
+    EXPECT_LE(playLooks, 2 * 2 * (60 + 15 + 15 + 1) + 20);
 }
 
 TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
@@ -309,13 +351,20 @@ TEST_F(GameRun, ClosingTheGameWindowEndsTheRunThroughTheShutDown) {
     EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 
-TEST_F(GameRun, AFolderThatCannotBeWrittenLosesOnlyTheLogFile) {
+TEST_F(GameRun, AFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
+    rt::testing::UserFoldersEnv user;
     rt::SetProgramFolderForTesting(Folder() / "gone");
     SkipIntro().ClickTitle().PressEscape();
     Run();
-    EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
     EXPECT_TRUE(Launcher().Command1->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(Folder() / "gone"));
+    const std::vector<std::string> saved =
+        MaskLines(SplitLines(rt::ReadWholeFile(rt::UserStateFolder() / "LogFile.txt")));
+    ASSERT_EQ(saved.size(), log.size());  // the file ends in an empty line, without GoodBye
+    EXPECT_EQ(saved.back(), "");
+    EXPECT_TRUE(std::equal(log.begin(), log.end() - 1, saved.begin()));
 }
 
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {

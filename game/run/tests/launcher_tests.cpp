@@ -14,6 +14,9 @@
 #include "game/run/tests/game_run_fixture.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "runtime/tests/user_folders_env.h"
+#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
 
 namespace zvtest {
@@ -25,6 +28,8 @@ class Launcher : public ::testing::Test {
         EnsureApplication();
         ModLog::UnloadLogWindow();
         GameState::Reset();
+        std::error_code ec;
+        std::filesystem::remove(UserSettings::FilePath(), ec);  // the first run's defaults
         launcher = std::make_unique<frmStartup>();
         launcher->show();
     }
@@ -201,7 +206,14 @@ TEST_F(LogWindow, SavesItsTextAndALineEndBesideTheProgram) {
     ModLog::SaveLogFile();
     EXPECT_EQ(rt::ReadWholeFile(folder / "LogFile.txt"), "one\r\n    two\r\n\r\n");
 
+    // A program folder that cannot be written: the log goes to the user's state folder,
+    // which is made for it; where that cannot be made either, the save fails.
+    rt::testing::UserFoldersEnv user;
     rt::SetProgramFolderForTesting(folder / "missing");
+    ModLog::SaveLogFile();
+    EXPECT_EQ(rt::ReadWholeFile(rt::UserStateFolder() / "LogFile.txt"), "one\r\n    two\r\n\r\n");
+    rt::WriteWholeFile(folder / "a file", "");
+    ::setenv("XDG_STATE_HOME", (folder / "a file").c_str(), 1);
     EXPECT_THROW(ModLog::SaveLogFile(), rt::RuntimeError);
     rt::SetProgramFolderForTesting({});
     std::filesystem::remove_all(folder);

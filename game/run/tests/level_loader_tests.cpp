@@ -118,7 +118,7 @@ TEST_F(LevelLoader, WithoutAStartGateThePlayerKeepsTheCell) {
     EXPECT_EQ(GS::LevelPassword, "ERROR");  // no data.dat
 }
 
-TEST_F(LevelLoader, AFileCutOffInTheGridKeepsWhatWasReadAndFinishesTheRun) {
+TEST_F(LevelLoader, AFileCutOffInTheGridKeepsWhatWasReadAndCannotBeLoaded) {
     levelfile::Level level = SampleLevel();
     level.floor[CellIndex(2, 3)] = 39;
     GS::Floor.Fill(1);
@@ -127,10 +127,14 @@ TEST_F(LevelLoader, AFileCutOffInTheGridKeepsWhatWasReadAndFinishesTheRun) {
 
     ModMain::LoadLevel(2);
 
-    EXPECT_EQ(GS::GameOutcome, 3);
+    EXPECT_EQ(GS::GameOutcome, 4);
+    EXPECT_EQ(GS::LevelLoadFailure, "Line " + std::to_string(FloorLine(10, 5) + 1) +
+                                        ": missing: the file ends after line " +
+                                        std::to_string(FloorLine(10, 5)));
     const std::string log = NewLog();
     EXPECT_TRUE(log.ends_with(Indented("Info: Start Gate Found...") + "        X = 2\r\n" +
-                              "        Y = 3\r\n" + ErrorLine(rt::kInputPastEnd)))
+                              "        Y = 3\r\n" + ErrorLine(rt::kInputPastEnd) +
+                              Indented("ERROR: Level 2 could not be loaded")))
         << log;
     EXPECT_EQ(GS::Floor(10, 4), level.floor[CellIndex(10, 4)]);
     EXPECT_EQ(GS::Floor(10, 5), level.floor[CellIndex(10, 5)]);
@@ -141,19 +145,65 @@ TEST_F(LevelLoader, AFileCutOffInTheGridKeepsWhatWasReadAndFinishesTheRun) {
     EXPECT_EQ(GS::LevelPassword, "old");  // the steps after reading did not run
 }
 
-TEST_F(LevelLoader, AMissingOrMalformedFileFinishesTheRun) {
+TEST_F(LevelLoader, OnlyAMissingFileFinishesTheRun) {
     ModMain::LoadLevel(9);
     EXPECT_EQ(NewLog(), "Loading Level...\r\n" + Indented("Loading: " + LevelPath(9)) +
                             ErrorLine(rt::kFileNotFound));
     EXPECT_EQ(GS::GameOutcome, 3);
+    EXPECT_EQ(GS::LevelLoadFailure, "");
 
+    std::filesystem::remove_all(folder_ / "levels");
     GS::GameOutcome = 0;
-    WriteLevel(3, SampleLevel(), {{8, "ten"}});
-    ModMain::LoadLevel(3);
-    EXPECT_TRUE(NewLog().ends_with(Indented("Info: SoundFX set to be used is Forest") +
-                                   ErrorLine(rt::kTypeMismatch)));
-    EXPECT_EQ(GS::TimeLeftSeconds, 30);
-    EXPECT_EQ(GS::GameOutcome, 3);
+    ModMain::LoadLevel(9);
+    EXPECT_EQ(GS::GameOutcome, 3) << "no levels folder, no level";
+}
+
+TEST_F(LevelLoader, AFileThatIsThereButCannotBeReadIsAFailureWithItsReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> replace;
+        int32_t number;
+        std::string reason;
+    };
+    const std::string tooLong(rt::LineScanner::kMaxLineLength + 1, 'x');
+    const std::vector<Case> cases = {
+        {"a minute count in words",
+         {{8, "ten"}},
+         rt::kTypeMismatch,
+         "Line 8: TimeLimitMinutes: expected a whole number from -32768 to 32767, found \"ten\""},
+        {"a tile code too big",
+         {{FloorLine(0, 1), "256"}},
+         rt::kOverflow,
+         "Line " + std::to_string(FloorLine(0, 1)) +
+             ": Floor(0,1): expected a number from 0 to 255, found \"256\""},
+        {"a line over the reader's limit",
+         {{2, tooLong}},
+         rt::kInvalidCall,
+         "Line 2: Line too long (more than " + std::to_string(tooLong.size() - 1) + " characters)"},
+        {"an empty file", {}, rt::kInputPastEnd, "Line 1: the file is empty"},
+    };
+    for (const Case& c : cases) {
+        GS::GameOutcome = 0;
+        if (c.replace.empty())
+            WriteFile("levels/3.zvl", "");
+        else
+            WriteLevel(3, SampleLevel(), c.replace);
+        const size_t start = NewLog().size();
+        ModMain::LoadLevel(3);
+        EXPECT_EQ(GS::GameOutcome, 4) << c.what;
+        EXPECT_EQ(GS::LevelLoadFailure, c.reason) << c.what;
+        const std::string log = NewLog().substr(start);
+        EXPECT_TRUE(log.ends_with(" (" + std::to_string(c.number) + ")\r\n" +
+                                  Indented("ERROR: Level 3 could not be loaded")))
+            << c.what << "\n"
+            << log;
+    }
+
+    // A folder where the file should be exists and is not a level either.
+    std::filesystem::create_directory(folder_ / "levels" / "5.zvl");
+    ModMain::LoadLevel(5);
+    EXPECT_EQ(GS::GameOutcome, 4);
+    EXPECT_EQ(GS::LevelLoadFailure, rt::StandardDescription(rt::kPathFileAccess));
 }
 
 // A sound device with no wave files: every reload logs its headline and then its failure.

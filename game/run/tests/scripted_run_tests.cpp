@@ -120,4 +120,113 @@ TEST_F(ScriptedRun, PasswordFruitGateTeleporterAndTwoExits) {
     EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
 }
 
+// The first `lines` lines of the level as the editor writes it: a file cut off there.
+std::string CutOff(const levelfile::Level& level, int lines) {
+    const std::string bytes = levelfile::WriteLevel(level);
+    size_t end = 0;
+    for (int i = 0; i < lines; ++i)
+        end = bytes.find('\r', end) + 1;
+    return bytes.substr(0, end);
+}
+
+class ScriptedEnd : public ScriptedRun {
+  protected:
+    // Notes every outcome the run shows, in order, once each.
+    void RecordOutcomes() {
+        Watch([this] {
+            if (outcomes_.empty() || outcomes_.back() != GS::GameOutcome)
+                outcomes_.push_back(GS::GameOutcome);
+        });
+    }
+    std::string LevelPath(int n) {
+        return "    Loading: " +
+               rt::DisplayPath(Folder(), "\\levels\\" + std::to_string(n) + ".zvl");
+    }
+    long Count(const std::string& line) {
+        const std::vector<std::string> log = Log();
+        return std::count(log.begin(), log.end(), line);
+    }
+    std::vector<int32_t> outcomes_;
+};
+
+TEST_F(ScriptedEnd, ACutOffLevelChosenByPasswordCannotBeLoadedAndTheClockKeepsItsScreen) {
+    WriteFile("data.dat", "2\r\nFIRST\r\nSECOND\r\n");
+    levelfile::Level two = Level("Cut");
+    two.timeLimitMinutes = 0;
+    two.timeLimitSeconds = 1;  // runs out while the screen shows
+    WriteFile("levels/2.zvl", CutOff(two, 699));
+    RecordOutcomes();
+
+    SetOptions({.password = "second"});
+    SkipIntro().ClickTitle();
+    When(
+        "the level cannot be loaded", [] { return GS::GameOutcome != 0; }, [] {});
+    Wait(3000).ClickGameWindow();
+    When(
+        "the loop ends", [] { return GS::GameRunning != rt::kTrue; }, [] {});
+    Run();
+
+    EXPECT_THAT(outcomes_, ::testing::ElementsAre(0, 4));
+    EXPECT_EQ(GS::LevelNumber, 2);
+    EXPECT_EQ(GS::LevelLoadFailure, "Line 700: missing: the file ends after line 699");
+    EXPECT_EQ(GS::TimeLeftSeconds, 0) << "the clock ran out behind the screen";
+    EXPECT_THAT(Log(), ContainsBlock(std::vector<std::string>{
+                           "    Info: Ambient Lighting Blue Value reads 0",
+                           "    " + ModLog::RunTimeErrorLine(rt::RuntimeError(rt::kInputPastEnd)),
+                           "    ERROR: Level 2 could not be loaded"}));
+    EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
+}
+
+TEST_F(ScriptedEnd, AnExitToAMalformedLevelCannotBeLoadedAndSpaceThereDoesNothingMore) {
+    levelfile::Level one = Level("Start");
+    Put(one, 1, 1, 38);
+    Put(one, 2, 1, 42, 3);  // exit to level 3
+    WriteLevel(1, one);
+    std::string three = levelfile::WriteLevel(Level("Broken"));
+    three.replace(three.find("\r5\r") + 1, 1, "five");  // the minutes line
+    WriteFile("levels/3.zvl", three);
+    RecordOutcomes();
+
+    SkipIntro().ClickTitle();
+    Until("stand on the exit", {dx7::DIK_RIGHT}, [] { return At(2, 1); });
+    Until("leave for level 3", {dx7::DIK_SPACE}, [] { return GS::GameOutcome != 0; });
+    Hold(dx7::DIK_SPACE, 1000).PressEscape();
+    Run();
+
+    EXPECT_THAT(outcomes_, ::testing::ElementsAre(0, 4));
+    EXPECT_EQ(GS::LevelLoadFailure,
+              "Line 8: TimeLimitMinutes: expected a whole number from -32768 to 32767, found "
+              "\"five\"");
+    EXPECT_THAT(Log(), ContainsBlock(std::vector<std::string>{
+                           "LEVEL CHANGE: the value under the character is: 3", "EndLevel...",
+                           "    Info: Level Number is now 3", "Loading Level...", LevelPath(3)}));
+    EXPECT_THAT(Log(), ContainsBlock(std::vector<std::string>{
+                           "    " + ModLog::RunTimeErrorLine(rt::RuntimeError(rt::kTypeMismatch)),
+                           "    ERROR: Level 3 could not be loaded"}));
+    EXPECT_EQ(Count("LEVEL CHANGE: the value under the character is: 3"), 1);
+    EXPECT_EQ(Count("EndLevel..."), 2);
+}
+
+TEST_F(ScriptedEnd, SpaceHeldOnAnExitToAMissingLevelFinishesOnce) {
+    levelfile::Level one = Level("Start");
+    one.musicFile = "tune.mid";
+    Put(one, 1, 1, 38);
+    Put(one, 1, 2, 41, 77);  // exit to a level that has no file
+    WriteLevel(1, one);
+    RecordOutcomes();
+
+    SkipIntro().ClickTitle();
+    Until("stand on the exit", {dx7::DIK_DOWN}, [] { return At(1, 2); });
+    Until("leave for level 77", {dx7::DIK_SPACE}, [] { return GS::GameOutcome == 3; });
+    Hold(dx7::DIK_SPACE, 2000).ClickGameWindow();
+    When(
+        "the loop ends", [] { return GS::GameRunning != rt::kTrue; }, [] {});
+    Run();
+
+    EXPECT_THAT(outcomes_, ::testing::ElementsAre(0, 3));
+    EXPECT_EQ(Count("LEVEL CHANGE: the value under the character is: 77"), 1);
+    EXPECT_EQ(Count("EndLevel..."), 2) << "the first level and the exit, no more";
+    EXPECT_EQ(Count(LevelPath(77)), 1);
+}
+
 }  // namespace

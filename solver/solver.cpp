@@ -1,4 +1,4 @@
-#include "tools/zvlevel/solver.h"
+#include "solver/solver.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "levelfile/level.h"
-#include "tools/zvlevel/solver.h"
+#include "solver/solver.h"
 
 namespace {
 

@@ -1,0 +1,33 @@
+#include "game/run/command_line.h"
+
+#include <system_error>
+
+namespace ModMain {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine out;
+    if (args.empty()) return out;
+    if (args[0] != "--play") {
+        out.error = "unknown argument: " + args[0];
+        return out;
+    }
+    if (args.size() < 2) {
+        out.error = "--play needs a level file";
+        return out;
+    }
+    if (args.size() > 2) {
+        out.error = "unknown argument: " + args[2];
+        return out;
+    }
+    // Only a regular file is a level; a folder or a device would fail later, less clearly.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(args[1], ec)) {
+        out.error = args[1] + ": no such level file";
+        return out;
+    }
+    out.playFile = std::filesystem::absolute(args[1], ec);
+    if (ec) out.playFile = args[1];
+    return out;
+}
+
+}  // namespace ModMain

@@ -1,0 +1,21 @@
+#pragma once
+// The game's command line: no argument opens the launcher; `--play FILE` play-tests one
+// level file (the editor's Play-test starts the game so).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ModMain {
+
+inline constexpr const char* kUsage = "usage: Zephyrvale1 [--play FILE]";
+
+struct CommandLine {
+    std::optional<std::filesystem::path> playFile;
+    std::string error;  // why the arguments were refused; empty when they were taken
+};
+
+// The arguments after the program's name, once Qt has taken its own out.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace ModMain
