@@ -77,10 +77,19 @@ void ReadLevelFile(const QString& path) {
     try {
         EditorLevelSink sink(read);
         levelfile::ReadLevelFile(ToPath(path), sink);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The second line says what the reader found, so a designer can mend the file.
+        QString why;
+        if (const auto* level = dynamic_cast<const levelfile::LevelError*>(&e)) {
+            why = QString::fromStdString(level->Reason());
+            if (level->Line() > 0) why = QStringLiteral("line %1: %2").arg(level->Line()).arg(why);
+        } else if (const auto* runtime = dynamic_cast<const rt::RuntimeError*>(&e)) {
+            why = QString::fromStdString(runtime->Description());
+        }
         Ask().Message(MessageIcon::Critical,
                       QStringLiteral("An Error has occured whilst loading, Unexpected events may "
-                                     "occur."),
+                                     "occur.") +
+                          (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
                       QStringLiteral("Error"));
         return;
     }

@@ -1,12 +1,12 @@
 #include "editor/mod_editor.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include "editor/blit.h"
 #include "editor/history.h"
 #include "editor/prompts.h"
 #include "levelfile/graphics_set.h"
+#include "pictures/pictures.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
 #include "runtime/user_folders.h"
@@ -185,8 +185,7 @@ bool LoadPalettePicture(const std::string& name) {
     if (name.empty()) return false;
     QImage picture;
     try {
-        QImageReader reader(QString::fromStdString(GraphicsFile(name).string()));
-        picture = reader.read();
+        picture = pictures::Load(GraphicsFile(name));
     } catch (const rt::RuntimeError&) {
         return false;
     }

@@ -14,6 +14,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Ties the windows to their menu entry, for the desktop's task bar and icons.
+    QGuiApplication::setDesktopFileName("org.zephyrvale.Zephyrvale");
     // Qt has taken its own options (-platform, -display, ...) out of the list by now.
     std::vector<std::string> args;
     const QStringList all = QApplication::arguments();

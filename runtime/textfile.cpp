@@ -1,11 +1,13 @@
 #include "runtime/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/error.h"
@@ -34,27 +36,60 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileHandle OpenRegularFile(const std::filesystem::path& path) {
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        if (errno == EISDIR) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+        ThrowForErrno(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw RuntimeError(kPathFileAccess);
+    if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+    // Reads of a regular file never wait anyway; plain blocking reads keep the loop simple.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    return file;
+}
+
 namespace {
 
 // Reads up to maxBytes; `cut` is set when the file holds more.
 std::string ReadUpTo(const std::filesystem::path& path, size_t maxBytes, bool& cut) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw RuntimeError(kPathFileAccess);
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) ThrowForErrno(errno, path);
+    const FileHandle file = OpenRegularFile(path);
+    struct stat st {};
     std::string data;
+    if (::fstat(file.Get(), &st) == 0 && st.st_size > 0)
+        data.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     char buf[65536];
     cut = false;
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        if (data.size() + n > maxBytes) {
+    for (;;) {
+        const ssize_t n = ::read(file.Get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw RuntimeError(kPathFileAccess);
+        }
+        if (n == 0) break;
+        const size_t got = static_cast<size_t>(n);
+        if (data.size() + got > maxBytes) {
             data.append(buf, maxBytes - data.size());
             cut = true;
             break;
         }
-        data.append(buf, n);
+        data.append(buf, got);
     }
-    if (std::ferror(f.get())) throw RuntimeError(kPathFileAccess);
     return data;
 }
 
@@ -89,47 +124,94 @@ std::string LineReader::ReadLine() {
     return std::string(line);
 }
 
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The file a save replaces: a symbolic link is followed to the file it names (which is
+// then replaced in its own folder), so the link stays a link.
+std::filesystem::path SaveTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(target, ec)) return target;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) throw RuntimeError(kPathFileAccess);
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    throw RuntimeError(kPathFileAccess);  // a loop of links
+}
+
+}  // namespace
+
+bool FileHandle::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) ThrowForErrno(errno, path);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+    // Not truncated on opening: a FIFO or device found under the name is refused untouched.
+    FileHandle file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+    if (file.Get() < 0) {
+        if (errno == EISDIR || errno == ENXIO) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+        ThrowForErrno(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw RuntimeError(kPathFileAccess);
+    if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+    if (::ftruncate(file.Get(), 0) != 0 || !WriteAll(file.Get(), bytes) || !file.Close())
         throw RuntimeError(kPathFileAccess);
-    if (std::fclose(f.release()) != 0) throw RuntimeError(kPathFileAccess);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path target = SaveTarget(path);
+    struct stat old {};
+    const bool replacing = ::lstat(target.c_str(), &old) == 0;
+    if (replacing) {
+        if (!S_ISREG(old.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+        // A file nobody may write is kept, also from root: read-only is the owner's choice.
+        if (::access(target.c_str(), W_OK) != 0 ||
+            (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            throw RuntimeError(kPathFileAccess, kReadOnlyFile);
+    }
     const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) ThrowForErrno(errno, path);
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileHandle file(::mkstemp(pattern.data()));
+    if (file.Get() < 0) ThrowForErrno(errno, target);
     const std::filesystem::path temp = pattern;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno != EINTR) ok = false;
+    bool ok = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+    // The new file keeps the old one's permissions and, where allowed, its owner; a new
+    // file gets the usual permissions, not mkstemp's private 0600.
+    if (ok) {
+        if (replacing) {
+            ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
+            if (::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+                // Only root may give a file away; others keep their own ownership.
+            }
         } else {
-            done += static_cast<size_t>(w);
+            ok = ::fchmod(file.Get(), 0644) == 0;
         }
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    // A new file gets the usual permissions, not mkstemp's private 0600.
-    if (ok) {
-        std::error_code ec;
-        auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                     std::filesystem::perms::group_read | std::filesystem::perms::others_read;
-        if (std::filesystem::exists(path, ec))
-            perms = std::filesystem::status(path, ec).permissions();
-        std::filesystem::permissions(temp, perms, ec);
-    }
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!file.Close()) ok = false;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         std::error_code ec;
         std::filesystem::remove(temp, ec);
-        ThrowForErrno(err == 0 ? EIO : err, path);
+        ThrowForErrno(err == 0 ? EIO : err, target);
     }
 }
 

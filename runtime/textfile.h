@@ -7,9 +7,37 @@
 
 namespace rt {
 
-// Reads a whole file into memory. Throws File not found (53) when it does not exist,
-// Path/File access error (75) when it cannot be read, and Out of memory (7) when it is
-// larger than maxBytes.
+// An open file descriptor, closed with its owner.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd = -1) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+    int Get() const { return fd_; }
+    // Closes now; false when closing reported an error (a write that did not reach the disk).
+    bool Close();
+
+  private:
+    int fd_;
+};
+
+// The description every program gives for a name that is a folder, FIFO, device or socket.
+inline constexpr const char* kNotRegularFile = "not a regular file";
+// The description of a save refused because the file there may not be written.
+inline constexpr const char* kReadOnlyFile = "the file is read-only";
+
+// Opens a file for reading only when it is a regular file. The open does not wait (so a
+// FIFO without a writer cannot block it), and anything else than a regular file throws
+// Path/File access error (75) with the description "not a regular file". A missing file
+// throws File not found (53), a missing folder Path not found (76).
+FileHandle OpenRegularFile(const std::filesystem::path& path);
+
+// Reads a whole regular file into memory (opened by OpenRegularFile, errors as there).
+// Throws Path/File access error (75) when it cannot be read and Out of memory (7) when it
+// is larger than maxBytes.
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 
 // Reads the start of a file, at most maxBytes of it; `cut` tells whether more followed.
@@ -78,11 +106,15 @@ class LineReader {
 };
 
 // Creates or replaces the file with exactly these bytes. Throws Path not found (76) or
-// Path/File access error (75).
+// Path/File access error (75); a name that is not a regular file is left untouched
+// ("not a regular file").
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Like WriteWholeFile, but the old file stays untouched unless the new one was written in
-// full: the bytes go to a temporary file in the same folder, which then replaces the target.
+// full: the bytes go to a temporary file in the target's folder, which then replaces it,
+// keeping its permissions. A symbolic link is followed and its target replaced; a target
+// that is not a regular file ("not a regular file") or that may not be written ("the file
+// is read-only") is refused with Path/File access error (75) and left as it was.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace rt

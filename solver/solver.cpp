@@ -14,7 +14,8 @@ using Rules::kWidth;
 
 class Search {
   public:
-    explicit Search(const levelfile::Level& level) : level_(level), space_(level) {
+    Search(const levelfile::Level& level, const SolveOptions& options)
+        : level_(level), options_(options), space_(level) {
         parent_.assign(static_cast<size_t>(space_.IdCount()), -2);
         input_.resize(parent_.size());
     }
@@ -44,6 +45,7 @@ class Search {
         std::vector<std::pair<int, int>> edges;  // (from, to)
         std::vector<int> exits;
         for (size_t head = 0; head < queue.size(); ++head) {
+            if (Cancelled(head)) return Stopped();
             const int id = queue[head];
             const State s = FromId(id);
             const Rules::Board& board = space_.BoardFor(s.keys);
@@ -54,8 +56,9 @@ class Search {
                     out.exitX = s.cell % kWidth;
                     out.exitY = s.cell / kWidth;
                     out.exitLevel = board.value[static_cast<size_t>(s.cell)];
-                    out.route = RouteTo(id);
+                    RouteTo(id, out.route, out.routeCells);
                     out.route.push_back({true, {}});
+                    out.routeCells.push_back(s.cell);
                 }
             }
             space_.Expand(s, [&](const State& next, const Input& in, int) {
@@ -69,6 +72,7 @@ class Search {
         }
         out.statesSearched = static_cast<int>(queue.size());
         CountTraps(queue, edges, exits, out);
+        if (out.cancelled) return Stopped();
         if (!out.reachable) {
             std::array<bool, kCells> seen{};
             for (int id : queue)
@@ -99,7 +103,11 @@ class Search {
         std::vector<int> todo = exits;
         for (int e : exits)
             good[static_cast<size_t>(e)] = 1;
-        while (!todo.empty()) {
+        for (size_t n = 0; !todo.empty(); ++n) {
+            if (Cancelled(n)) {
+                out.cancelled = true;
+                return;
+            }
             const int id = todo.back();
             todo.pop_back();
             for (int from : into[static_cast<size_t>(id)])
@@ -120,16 +128,31 @@ class Search {
     int Id(const State& s) const { return space_.Id(s); }
     State FromId(int id) const { return space_.FromId(id); }
 
-    std::vector<Input> RouteTo(int id) const {
-        std::vector<Input> route;
+    void RouteTo(int id, std::vector<Input>& route, std::vector<int>& cells) const {
         for (int at = id; parent_[static_cast<size_t>(at)] >= 0;
-             at = parent_[static_cast<size_t>(at)])
+             at = parent_[static_cast<size_t>(at)]) {
             route.push_back(input_[static_cast<size_t>(at)]);
+            cells.push_back(FromId(at).cell);
+        }
         std::reverse(route.begin(), route.end());
-        return route;
+        std::reverse(cells.begin(), cells.end());
+    }
+
+    // Looked at every few thousand steps: often enough to stop within milliseconds, rarely
+    // enough to cost nothing.
+    bool Cancelled(size_t step) const {
+        return options_.cancel && step % 4096 == 0 &&
+               options_.cancel->load(std::memory_order_relaxed);
+    }
+    static Solution Stopped() {
+        Solution out;
+        out.cancelled = true;
+        out.reason = "the search was cancelled";
+        return out;
     }
 
     const levelfile::Level& level_;
+    const SolveOptions& options_;
     StateSpace space_;
     std::vector<int> parent_;  // -2 unseen, -1 the start, else the state it was reached from
     std::vector<Input> input_;
@@ -137,8 +160,8 @@ class Search {
 
 }  // namespace
 
-Solution Solve(const levelfile::Level& level) {
-    return Search(level).Run();
+Solution Solve(const levelfile::Level& level, const SolveOptions& options) {
+    return Search(level, options).Run();
 }
 
 int TimeLimitMs(const levelfile::Level& level) {

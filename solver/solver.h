@@ -1,6 +1,7 @@
 #pragma once
 // The level solver: a breadth-first search over input ticks from the start gate, stepping
 // the game's own tile rules (game/run/rules_core), for a shortest route to any exit.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Solution {
     bool inTime = false;       // ... before the clock runs out
     std::string reason;        // why the level cannot be won (empty when it can)
     std::vector<Input> route;  // a shortest winning route, one entry per input tick
+    // The player's cell (Rules::Index) after each tick of the route, for drawing it.
+    std::vector<int> routeCells;
+    bool cancelled = false;  // the search was stopped before it finished: nothing is known
     int exitX = -1, exitY = -1, exitLevel = -1;
     int startX = -1, startY = -1;
     int statesSearched = 0;
@@ -38,10 +42,16 @@ struct Solution {
     bool Won() const { return reachable && inTime; }
 };
 
+// How a search runs. New choices go here, each with a default that keeps what Solve did.
+struct SolveOptions {
+    // Set from another thread to stop the search soon; the result then has `cancelled`.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // Searches the level. Teleports are treated as the player's choice among the pad's
 // partners: holding Space on a pad retries every tick until the wanted one comes up, so
 // the route is the best luck allows.
-Solution Solve(const levelfile::Level& level);
+Solution Solve(const levelfile::Level& level, const SolveOptions& options = {});
 
 // "Right x12, Down+Right x3, Space": runs of the same input joined; "wait" is a tick with
 // no key held.

@@ -1,6 +1,7 @@
 // File > Open and File > Save: the dialog's settings, the messages, partial loads and the
 // save that never destroys the file already on disk.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QFileDialog>
 #include <csignal>
 
@@ -126,17 +127,24 @@ TEST_F(EditorTest, AFailedOpenChangesNothing) {
     badFlag.replace(badFlag.find("True"), 4, "Yes!");
     std::string emptyFirst = bytes;
     emptyFirst.erase(0, emptyFirst.find('\r'));
+    // A FIFO used to block the editor for good; it is refused like any unreadable file.
+    ASSERT_EQ(::mkfifo((root / "levels" / "fifo.zvl").c_str(), 0644), 0);
     struct Case {
         const char* name;
         std::string bytes;
-        bool create;  // false: the file does not exist
+        bool create;      // false: the file does not exist (or is made above)
+        std::string why;  // the reader's line and reason, the box's second line ("": any)
     };
     const Case cases[] = {
-        {"cut.zvl", bytes.substr(0, pos), true},
-        {"missing.zvl", "", false},
-        {"badflag.zvl", badFlag, true},
-        {"emptyfirst.zvl", emptyFirst, true},
-        {"empty.zvl", "", true},
+        {"cut.zvl", bytes.substr(0, pos), true,
+         "line " + std::to_string(levelfile::FloorLine(1, 4) + 1) +
+             ": missing: the file ends after line " + std::to_string(levelfile::FloorLine(1, 4))},
+        {"missing.zvl", "", false, "File not found"},
+        {"fifo.zvl", "", false, "not a regular file"},
+        {"badflag.zvl", badFlag, true,
+         "line 9: UseLighting: expected True, False or a number, found \"Yes!\""},
+        {"emptyfirst.zvl", emptyFirst, true, ""},
+        {"empty.zvl", "", true, ""},
     };
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -146,6 +154,11 @@ TEST_F(EditorTest, AFailedOpenChangesNothing) {
         EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Critical) << c.name;
         EXPECT_EQ(prompts.messages[0].title, "Error") << c.name;
         EXPECT_EQ(prompts.messages[0].text.section('\n', 0, 0), kLoadError) << c.name;
+        const std::string why = prompts.messages[0].text.section('\n', 1).toStdString();
+        if (!c.why.empty())
+            EXPECT_EQ(why, c.why) << c.name;
+        else
+            EXPECT_FALSE(why.empty()) << c.name;
         EXPECT_EQ(ModEditor::Level, before) << c.name;
         EXPECT_EQ(ModEditor::PalettePicture, paletteBefore) << c.name;
         EXPECT_EQ(CanvasPixel(1, 4), SetPixel(0, 33)) << c.name;
@@ -244,9 +257,18 @@ TEST_F(EditorTest, SavingReplacesTheFileAndAFailingSaveLeavesItWhole) {
 
 TEST_F(EditorTest, ASaveIntoAMissingFolderFailsAndTheNextSaveWorks) {
     ModEditor::Level = SampleLevel();
-    ModEditor::WriteLevelFile(Path("nofolder/1.zvl"));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Save was not successful.");
+    // Neither a missing folder nor a name that is no regular file the user may write.
+    ASSERT_EQ(::mkfifo((root / "levels" / "fifo.zvl").c_str(), 0644), 0);
+    WriteFile("levels/ro.zvl", "kept");
+    std::filesystem::permissions(root / "levels" / "ro.zvl", std::filesystem::perms(0444));
+    for (const char* name : {"nofolder/1.zvl", "levels/fifo.zvl", "levels/ro.zvl"}) {
+        prompts.messages.clear();
+        ModEditor::WriteLevelFile(Path(name));
+        ASSERT_EQ(prompts.messages.size(), 1u) << name;
+        EXPECT_EQ(prompts.messages[0].text, "Save was not successful.") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(root / "levels" / "fifo.zvl"));
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels" / "ro.zvl"), "kept");
     ModEditor::WriteLevelFile(Path("levels/1.zvl"));
     EXPECT_EQ(prompts.messages.back().title, "Report");
     EXPECT_TRUE(std::filesystem::exists(root / "levels/1.zvl"));

@@ -30,7 +30,9 @@ std::shared_ptr<dx7::DirectSoundBuffer>& Slot(int i) {
 // The wave file of a set sound. The set comes from a level file, so a name that would
 // leave the sound folder is treated as a set that does not exist: nothing outside is opened.
 std::filesystem::path SetSoundFile(const std::string& set, const std::string& name) {
-    if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
+    // The names in Sound.dat are held to the same rule: a sound file stays in its set.
+    if (!rt::IsPlainFileName(set) || !rt::IsPlainFileName(name))
+        throw rt::RuntimeError(rt::kFileNotFound);
     return rt::FindDataFile("sound\\" + set + "\\" + name);
 }
 

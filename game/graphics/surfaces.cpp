@@ -1,8 +1,6 @@
 // The nine off-screen surfaces every picture of the game is composed from, and the tile set
 // that each level may replace.
 #include <QImage>
-#include <filesystem>
-#include <system_error>
 
 #include "game/dxerrors/clsDX7Err.h"
 #include "game/graphics/gfx_log.h"
@@ -10,15 +8,15 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
 #include "levelfile/graphics_set.h"
+#include "pictures/pictures.h"
 #include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModGFX {
 
 using namespace dx7;
 
 namespace {
-
-constexpr int32_t kInvalidPicture = 481;  // the run-time library's "Invalid picture"
 
 DDSURFACEDESC2 OffScreen(int32_t width, int32_t height) {
     DDSURFACEDESC2 desc;
@@ -30,7 +28,7 @@ DDSURFACEDESC2 OffScreen(int32_t width, int32_t height) {
 }
 
 std::string Shown(std::string_view nameAsWritten) {
-    return rt::DisplayPath(rt::ProgramFolder(), nameAsWritten);
+    return rt::DisplayPath(rt::DataFolderHolding(nameAsWritten), nameAsWritten);
 }
 
 DirectDraw7& DDraw() {
@@ -38,40 +36,19 @@ DirectDraw7& DDraw() {
     return *GameState::DDraw;
 }
 
-// Decodes a picture file as the run-time library's picture loader does: a missing file and
-// an undecodable one are its two errors.
-QImage LoadPicture(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw rt::RuntimeError(rt::kFileNotFound);
-    QImage picture(QString::fromStdString(file.string()));
-    if (picture.isNull()) throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
-    return picture;
-}
-
-// The JPEG route: decoded, written out as a bitmap, made into a surface from that bitmap,
-// and the bitmap deleted again.
+// The JPEG route: decoded, turned into a bitmap and made into a surface, all in memory, so
+// the game needs no write access to its own folder. The log still tells the steps of the
+// temporary bitmap file, which is how the players' logs have always read.
 Surface JpegSurface(const std::string& name, int32_t width, int32_t height,
                     const std::string& loadName, const std::string& logName) {
     LogLine("Process: Creating " + name);
     LogLine("Info: JPEG");
     DDSURFACEDESC2 desc = OffScreen(width, height);
-    QImage picture = LoadPicture(rt::InProgramFolder("\\Graphics\\" + loadName));
+    QImage picture = pictures::Load(rt::FindDataFile("\\Graphics\\" + loadName));
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
-
-    const std::filesystem::path temp = rt::InProgramFolder("\\Graphics\\TempFile.Bmp");
-    if (!picture.save(QString::fromStdString(temp.string()), "BMP")) {
-        throw rt::RuntimeError(rt::kPathFileAccess);
-    }
     LogLine("Created: " + Shown("\\graphics\\TempFile.Bmp"));
-
-    Surface surface = DDraw().CreateSurfaceFromFile(
-        rt::InProgramFolder("\\graphics\\TempFile.bmp").string(), desc);
+    Surface surface = DDraw().CreateSurfaceFromPicture(picture, desc);
     LogLine("Created: " + name);
-
-    std::error_code ec;
-    if (!std::filesystem::remove(rt::InProgramFolder("\\Graphics\\TempFile.Bmp"), ec) || ec) {
-        throw rt::RuntimeError(rt::kPathFileAccess);
-    }
     LogLine("Killed: " + Shown("\\graphics\\TempFile.Bmp"));
     picture = QImage();
     LogLine("Result: Surface Created Successfully");
@@ -87,7 +64,7 @@ Surface BitmapSurface(const std::string& name, int32_t width, int32_t height,
     DDSURFACEDESC2 desc = OffScreen(width, height);
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
     Surface surface = DDraw().CreateSurfaceFromFile(
-        rt::InProgramFolder("\\graphics\\" + loadName).string(), desc);
+        rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
     LogLine("Process: Applying Black ColorKey to " + name);
     if (blackKey) surface->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
     LogLine("Created: " + name);
@@ -155,7 +132,7 @@ void ChangeGraphicsSet() {
         // plain file name is treated as the missing file it would be there.
         if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
         BlockSurf =
-            DDraw().CreateSurfaceFromFile(rt::InProgramFolder("\\graphics\\" + set).string(), desc);
+            DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + set).string(), desc);
         LogLine("Process: Applying Black ColorKey to BlockSurf");
         LogLine("Created: BlockSurf");
         LogLine("Result: Surface Created Successfully");

@@ -1,13 +1,14 @@
 // The DirectDraw object: cooperative level, display mode, capabilities and surface making.
 #include <QImage>
-#include <QImageReader>
 #include <filesystem>
 
 #include "game/platform/display_core.h"
 #include "game/platform/factories.h"
 #include "game/platform/file_path.h"
 #include "game/platform/surface.h"
+#include "pictures/pictures.h"
 #include "runtime/error.h"
+#include "runtime/textfile.h"
 
 namespace dx7::detail {
 namespace {
@@ -45,12 +46,19 @@ class DirectDraw : public DirectDraw7 {
 
     std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                               DDSURFACEDESC2& desc) override {
-        const std::filesystem::path path = ResolveFile(file);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) throw rt::RuntimeError(rt::kFileNotFound);
-        QImageReader reader(QString::fromStdString(path.string()));
-        QImage picture = reader.read();
-        if (picture.isNull()) Fail(DDERR_INVALIDPIXELFORMAT, "Not a picture: " + file);
+        const std::string bytes = rt::ReadWholeFile(ResolveFile(file), pictures::kMaxFileBytes);
+        QImage picture;
+        try {
+            picture = pictures::Decode(bytes);
+        } catch (const rt::RuntimeError& e) {
+            Fail(DDERR_INVALIDPIXELFORMAT, e.Description() + ": " + file);
+        }
+        return CreateSurfaceFromPicture(picture, desc);
+    }
+
+    std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromPicture(const QImage& picture,
+                                                                 DDSURFACEDESC2& desc) override {
+        if (picture.isNull()) Fail(DDERR_INVALIDPIXELFORMAT, "Not a picture");
         if ((desc.lFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) {
             desc.lFlags |= DDSD_WIDTH | DDSD_HEIGHT;
             desc.lWidth = picture.width();

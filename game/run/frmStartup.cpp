@@ -12,6 +12,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "pictures/pictures.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
@@ -48,10 +49,11 @@ frmStartup::frmStartup(QWidget* parent)
     Picture1->setGeometry(0, 0, 244, 244);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A missing or unreadable picture leaves the box empty.
-    QPixmap picture;
-    if (picture.load(
-            QString::fromStdString(rt::FindDataFile("\\graphics\\options.jpg").string())))
-        Picture1->setPixmap(picture);
+    try {
+        Picture1->setPixmap(
+            QPixmap::fromImage(pictures::Load(rt::FindDataFile("\\graphics\\options.jpg"))));
+    } catch (const rt::RuntimeError&) {
+    }
 
     Frame1 = new QGroupBox("Options", this);
     Frame1->setGeometry(248, 0, 217, 141);

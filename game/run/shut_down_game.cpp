@@ -9,6 +9,7 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 
 namespace ModMain {
 namespace {
@@ -34,7 +35,15 @@ void ShutDownGame() {
         if (MusicCheckValue() == 1) ModMusic::ShutDownMusic();
     });
     Skipping([] { UnloadGameWindow(); });
-    Skipping([] { ModLog::SaveLogFile(); });
+    Skipping([] {
+        // The file is the only record a player can send in: say when it is missing.
+        try {
+            ModLog::SaveLogFile();
+        } catch (const rt::RuntimeError& e) {
+            ModLog::AddToLog("WARNING: Log file could not be saved: " + e.Description(), true,
+                             true);
+        }
+    });
     Skipping([] { ModLog::AddToLog("Shutdown Successful. GoodBye", true, false); });
     Skipping([] {
         GameState::LogCloseAllowed = rt::kTrue;

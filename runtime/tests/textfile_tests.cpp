@@ -81,6 +81,22 @@ TEST(ReadWholeFile, ReportsWhatIsWrongWithThePath) {
     EXPECT_FALSE(cut);
 }
 
+// A FIFO without a writer, a device and a folder are refused at once, without blocking.
+TEST(OpenRegularFile, RefusesWhatIsNotARegularFile) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0644), 0);
+    for (const std::filesystem::path& path :
+         {dir.Path() / "fifo", dir.Path(), std::filesystem::path("/dev/null")}) {
+        try {
+            rt::ReadWholeFile(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), rt::kPathFileAccess) << path;
+            EXPECT_EQ(e.Description(), "not a regular file") << path;
+        }
+    }
+}
+
 // Names of the files in a folder, to see that no temporary file is left behind.
 std::vector<std::string> Entries(const std::filesystem::path& dir) {
     std::vector<std::string> names;
@@ -103,6 +119,65 @@ TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0600));
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"1.zvl"});
+}
+
+// A save through a link replaces the file the link names, in that file's folder; the link
+// stays a link.
+TEST(WriteFileAtomically, FollowsASymbolicLinkAndReplacesItsTarget) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.Path() / "real");
+    const auto target = dir.Path() / "real" / "1.zvl";
+    rt::WriteWholeFile(target, "old");
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+    std::filesystem::create_symlink("real/1.zvl", dir.Path() / "link.zvl");
+    rt::WriteFileAtomically(dir.Path() / "link.zvl", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link.zvl"));
+    EXPECT_EQ(rt::ReadWholeFile(target), "new");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+    EXPECT_EQ(Entries(dir.Path() / "real"), std::vector<std::string>{"1.zvl"});
+    // A link to a name that does not exist yet creates the file there.
+    std::filesystem::create_symlink("real/2.zvl", dir.Path() / "new.zvl");
+    rt::WriteFileAtomically(dir.Path() / "new.zvl", "two");
+    EXPECT_EQ(rt::ReadWholeFile(dir.Path() / "real" / "2.zvl"), "two");
+}
+
+// What is not a regular file the user may write is refused and left exactly as it was:
+// a FIFO (also behind a link), a folder and a read-only file (read-only binds root too).
+TEST(WriteFileAtomically, RefusesWhatIsNotAWritableRegularFile) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("fifo", dir.Path() / "to-fifo");
+    std::filesystem::create_directory(dir.Path() / "folder");
+    rt::WriteWholeFile(dir.Path() / "ro.zvl", "kept");
+    std::filesystem::permissions(dir.Path() / "ro.zvl", std::filesystem::perms(0444));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"fifo", rt::kNotRegularFile},
+                 {"to-fifo", rt::kNotRegularFile},
+                 {"folder", rt::kNotRegularFile},
+                 {"ro.zvl", rt::kReadOnlyFile}};
+    for (const auto& c : cases) {
+        for (const bool atomically : {true, false}) {
+            if (!atomically && std::string(c.name) == "ro.zvl") continue;
+            try {
+                if (atomically)
+                    rt::WriteFileAtomically(dir.Path() / c.name, "new");
+                else
+                    rt::WriteWholeFile(dir.Path() / c.name, "new");
+                ADD_FAILURE() << c.name << " was replaced";
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_EQ(e.Number(), rt::kPathFileAccess) << c.name;
+                EXPECT_EQ(e.Description(), c.reason) << c.name;
+            }
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "to-fifo"));
+    EXPECT_EQ(rt::ReadWholeFile(dir.Path() / "ro.zvl"), "kept");
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"fifo", "folder", "ro.zvl", "to-fifo"}));
 }
 
 TEST(WriteFileAtomically, AFolderThatDoesNotExistIsPathNotFound) {

@@ -1,6 +1,7 @@
 // The level solver on small boards that each show one rule it must follow.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -155,6 +156,24 @@ TEST(Solver, StartsOnTheLastStartGateInReadingOrder) {
     const auto s = solver::Solve(Board({"ES.S"}));
     EXPECT_EQ(s.startX, 3);
     EXPECT_EQ(s.route.size(), 4u);
+}
+
+TEST(Solver, GivesTheCellOfEveryTickOfTheRoute) {
+    // Through the teleporter: the cells jump from one pad to the other.
+    const auto s = solver::Solve(Board({"SA#AE"}));
+    ASSERT_TRUE(s.Won());
+    ASSERT_EQ(s.routeCells.size(), s.route.size());
+    EXPECT_EQ(s.routeCells, (std::vector<int>{1, 4, 4}));
+}
+
+TEST(Solver, ACancelledSearchSaysSoAndClaimsNothing) {
+    const std::atomic<bool> cancel{true};
+    const auto s = solver::Solve(Board({"S..E"}), {.cancel = &cancel});
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_FALSE(s.reachable);
+    EXPECT_TRUE(s.route.empty());
+    const std::atomic<bool> goOn{false};
+    EXPECT_TRUE(solver::Solve(Board({"S..E"}), {.cancel = &goOn}).Won());
 }
 
 TEST(Solver, WritesRoutesAsRunsOfPresses) {

@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+namespace levelfile {
+class LevelError;
+}
+
+// "zvlevel: FILE: line N: REASON", or without the line when the file could not be read.
+void ReportError(const std::string& file, const levelfile::LevelError& e);
+
 int CmdDump(const std::vector<std::string>& args);
 int CmdWrite(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);

@@ -15,16 +15,6 @@ void Print(std::string_view s) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-// "zvlevel: FILE: line N: REASON", or without the line when the file could not be read.
-void ReportError(const std::string& file, const levelfile::LevelError& e) {
-    std::fflush(stdout);
-    if (e.Line() > 0)
-        std::fprintf(stderr, "zvlevel: %s: line %d: %s\n", file.c_str(), e.Line(),
-                     e.Reason().c_str());
-    else
-        std::fprintf(stderr, "zvlevel: %s: %s\n", file.c_str(), e.Reason().c_str());
-}
-
 void PrintGrid(const std::array<uint8_t, levelfile::kCells>& grid) {
     for (int y = 0; y < levelfile::kHeight; ++y) {
         std::string row;
@@ -71,6 +61,15 @@ int Usage(const char* text) {
 }
 
 }  // namespace
+
+void ReportError(const std::string& file, const levelfile::LevelError& e) {
+    std::fflush(stdout);
+    if (e.Line() > 0)
+        std::fprintf(stderr, "zvlevel: %s: line %d: %s\n", file.c_str(), e.Line(),
+                     e.Reason().c_str());
+    else
+        std::fprintf(stderr, "zvlevel: %s: %s\n", file.c_str(), e.Reason().c_str());
+}
 
 int CmdDump(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage("dump FILE");

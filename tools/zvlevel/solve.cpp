@@ -54,12 +54,8 @@ int CmdSolve(const std::vector<std::string>& args) {
         levelfile::LevelModelSink sink(level);
         levelfile::ReadLevelFile(file, sink);
     } catch (const levelfile::LevelError& e) {
-        if (e.Line() > 0)
-            std::fprintf(stderr, "zvlevel: %s: line %d: %s\n", file.c_str(), e.Line(),
-                         e.Reason().c_str());
-        else
-            std::fprintf(stderr, "zvlevel: %s: %s\n", file.c_str(), e.Reason().c_str());
-        return 2;
+        ReportError(file, e);
+        return 1;
     }
     const solver::Solution s = solver::Solve(level);
     const int limit = solver::TimeLimitMs(level);

@@ -8,6 +8,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "runtime/error.h"
+#include "runtime/textfile.h"
 
 namespace audiotest {
 namespace {
@@ -158,21 +159,30 @@ TEST_F(Sound, AMissingWaveFileStopsTheSetThereAndLaterSlotsKeepTheirSounds) {
                                    "rewind sound/Dirt/start.wav 0", "play sound/Dirt/start.wav 0"));
 }
 
-TEST_F(Sound, ASetNameThatLeavesTheSoundFolderIsAMissingSet) {
+TEST_F(Sound, ASetNameOrSoundDatNameThatLeavesTheSoundFolderIsAMissingFile) {
     MakeSoundSet({"a.wav"});
     // What such names would reach if they were followed.
     WriteWav(folder_ / "a.wav", 100);
     WriteWav(folder_.parent_path() / "a.wav", 100);
     ModSound::InitSound();
-    for (const std::string set : {"..", "../..", "Dirt/..", "..\\..", "/tmp", "."}) {
+    struct Case {
+        std::string set, name;
+    };
+    const Case cases[] = {{"..", "a.wav"},         {"../..", "a.wav"},      {"Dirt/..", "a.wav"},
+                          {"..\\..", "a.wav"},     {"/tmp", "a.wav"},       {".", "a.wav"},
+                          {"Dirt", "../a.wav"},    {"Dirt", "../../a.wav"}, {"Dirt", "..\\a.wav"},
+                          {"Dirt", "/etc/passwd"}, {"Dirt", ".."}};
+    for (const Case& c : cases) {
+        const std::string& set = c.set;
+        rt::WriteWholeFile(folder_ / "Sound.dat", "1\r\n" + c.name + "\r\n");
         GameState::SoundSet = set;
         MarkLog();
         ClearCalls();
         ModSound::CreateSoundBuffers();
         std::vector<std::string> creates;
-        for (auto& c : Calls)
-            if (c.rfind("create", 0) == 0) creates.push_back(c);
-        EXPECT_THAT(creates, ElementsAre("create sound/gamestart.wav")) << set;
+        for (auto& call : Calls)
+            if (call.rfind("create", 0) == 0) creates.push_back(call);
+        EXPECT_THAT(creates, ElementsAre("create sound/gamestart.wav")) << set << " " << c.name;
         const auto lines = LogLines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[lines.size() - 3], "    Creating Buffer 1");

@@ -194,14 +194,24 @@ class Display : public dx7::DirectDraw7 {
         filesLoaded.push_back(file);
         QImage picture(QString::fromStdString(file));
         if (picture.isNull()) dx7::Fail(dx7::DDERR_NOTFOUND, "cannot read " + file);
-        picture = picture.scaled(d.lWidth, d.lHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                      .convertToFormat(QImage::Format_RGB32);
+        auto s = FromPicture(picture, d);
+        s->file = file;
+        return s;
+    }
+    std::shared_ptr<dx7::DirectDrawSurface7> CreateSurfaceFromPicture(
+        const QImage& picture, dx7::DDSURFACEDESC2& d) override {
+        ++picturesMade;
+        return FromPicture(picture, d);
+    }
+    std::shared_ptr<Surface> FromPicture(const QImage& from, const dx7::DDSURFACEDESC2& d) {
+        const QImage picture =
+            from.scaled(d.lWidth, d.lHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                .convertToFormat(QImage::Format_RGB32);
         auto s = std::make_shared<Surface>(d.lWidth, d.lHeight);
         for (int y = 0; y < d.lHeight; ++y) {
             for (int x = 0; x < d.lWidth; ++x)
                 s->SetPixel(x, y, To565(picture.pixel(x, y)));
         }
-        s->file = file;
         return Keep(s);
     }
     void GetCaps(dx7::DDCAPS& hw, dx7::DDCAPS& emu) override {
@@ -238,7 +248,7 @@ class Display : public dx7::DirectDraw7 {
         int32_t w = 0, h = 0, bpp = 0;
     } mode;
     bool gammaSupported = true, failMode = false, failCaps = false;
-    int lostFor = 0, coopTests = 0, restores = 0, restoredModes = 0;
+    int lostFor = 0, coopTests = 0, restores = 0, restoredModes = 0, picturesMade = 0;
 };
 
 class Root : public dx7::DirectX7 {

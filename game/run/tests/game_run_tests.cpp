@@ -1,5 +1,7 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
+
+#include <sys/stat.h>
 #include <QTest>
 
 #include "game/dxerrors/clsDX7Err.h"
@@ -365,6 +367,40 @@ TEST_F(GameRun, AFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
     ASSERT_EQ(saved.size(), log.size());  // the file ends in an empty line, without GoodBye
     EXPECT_EQ(saved.back(), "");
     EXPECT_TRUE(std::equal(log.begin(), log.end() - 1, saved.begin()));
+}
+
+// The game writes nothing into its own folder while it plays (the pictures are decoded in
+// memory): with graphics/TempFile.Bmp taken by a folder every surface is still made. A log
+// file that cannot be saved is reported at the end of the log window.
+TEST_F(GameRun, NeedsNoWritableFolderAndSaysWhenTheLogFileCannotBeSaved) {
+    std::filesystem::create_directory(Folder() / "graphics" / "TempFile.Bmp");
+    std::filesystem::create_directory(Folder() / "LogFile.txt");
+    SkipIntro().ClickTitle().Wait(100).PressEscape();
+    Run();
+    const std::vector<std::string> log = Log();
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+    EXPECT_THAT(log, ContainsBlock(std::vector<std::string>{
+                         "    Result: DirectInput destroyed",
+                         "    WARNING: Log file could not be saved: not a regular file",
+                         "Shutdown Successful. GoodBye"}));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder() / "LogFile.txt"));
+}
+
+// A FIFO in place of a level file is refused at once instead of blocking the game.
+TEST_F(GameRun, AFifoAsALevelFileIsRefusedAndTheRunEnds) {
+    std::filesystem::remove(Folder() / "levels" / "1.zvl");
+    ASSERT_EQ(::mkfifo((Folder() / "levels" / "1.zvl").c_str(), 0644), 0);
+    SkipIntro()
+        .ClickTitle()
+        .When(
+            "the load has failed", [] { return GameState::GameOutcome != 0; }, [] {})
+        .ClickGameWindow();
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("not a regular file")));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {

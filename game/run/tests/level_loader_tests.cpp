@@ -1,6 +1,8 @@
 // Loading level files into the game state, with every log line in its order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "game/audio/sound_state.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
@@ -199,11 +201,16 @@ TEST_F(LevelLoader, AFileThatIsThereButCannotBeReadIsAFailureWithItsReason) {
             << log;
     }
 
-    // A folder where the file should be exists and is not a level either.
+    // A folder or a FIFO where the file should be is not a level either; the FIFO is
+    // refused at once instead of blocking the game.
     std::filesystem::create_directory(folder_ / "levels" / "5.zvl");
-    ModMain::LoadLevel(5);
-    EXPECT_EQ(GS::GameOutcome, 4);
-    EXPECT_EQ(GS::LevelLoadFailure, rt::StandardDescription(rt::kPathFileAccess));
+    ASSERT_EQ(::mkfifo((folder_ / "levels" / "6.zvl").c_str(), 0644), 0);
+    for (const int16_t level : {int16_t{5}, int16_t{6}}) {
+        GS::GameOutcome = 0;
+        ModMain::LoadLevel(level);
+        EXPECT_EQ(GS::GameOutcome, 4) << level;
+        EXPECT_EQ(GS::LevelLoadFailure, "not a regular file") << level;
+    }
 }
 
 // A sound device with no wave files: every reload logs its headline and then its failure.

@@ -59,12 +59,16 @@ TEST_F(UserFoldersRun, TheLaunchersChoicesAreKeptForTheNextProgramRun) {
     EXPECT_THAT(rt::ReadWholeFile(UserSettings::FilePath()), Not(HasSubstr("SECRET")));
 }
 
-TEST_F(UserFoldersRun, TheUsersLevelsAndPasswordsComeBeforeTheProgramsOwn) {
+TEST_F(UserFoldersRun, TheUsersLevelsTileSetsAndPasswordsComeBeforeTheProgramsOwn) {
     rt::SetUsesUserFoldersForTesting(true);
     WriteLevel(1, NamedLevel("Shipped"));
     WriteLevel(2, NamedLevel("Shipped Two"));
     WriteFile("data.dat", "2\r\nSHIPPED\r\nSHIPPED2\r\n");
-    WriteUserFile("levels/1.zvl", levelfile::WriteLevel(NamedLevel("Mine")));
+    levelfile::Level mine = NamedLevel("Mine");
+    mine.graphicsSet = "Mine.bmp";  // only the user has it
+    WriteUserFile("levels/1.zvl", levelfile::WriteLevel(mine));
+    WriteUserFile("graphics/Mine.bmp",
+                  rt::ReadWholeFile(Folder() / "graphics" / kGraphicsSet));
     WriteUserFile("data.dat", "1\r\nMINE\r\n");
     SkipIntro().ClickTitle().PressEscape();
     Run();
@@ -72,6 +76,8 @@ TEST_F(UserFoldersRun, TheUsersLevelsAndPasswordsComeBeforeTheProgramsOwn) {
     const std::vector<std::string> log = Log();
     EXPECT_THAT(log, Contains("    Loading: " + (rt::UserDataFolder() / "levels/1.zvl").string()));
     EXPECT_THAT(log, Contains("    Info: Levelname is Mine"));
+    EXPECT_THAT(log, Contains("    Loaded: " + (rt::UserDataFolder() / "graphics/Mine.bmp").string()));
+    EXPECT_THAT(log, Not(Contains("    Error: Creating new Graphics set")));
     EXPECT_EQ(GameState::LevelPassword, "MINE");
     // The log went to the state folder, not beside the program.
     EXPECT_FALSE(std::filesystem::exists(Folder() / "LogFile.txt"));

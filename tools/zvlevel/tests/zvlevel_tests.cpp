@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,57 @@ TEST_F(Zvlevel, CheckReportsEachFileAndFailsIfAnyFails) {
                   "zvlevel: " + In("flag.zvl") +
                   ": line 9: UseLighting: expected True, False or a number, found \"yes\"\n");
     EXPECT_EQ(Run({"check", good, good}).exit, 0);
+}
+
+// A FIFO or a folder given as a level is refused at once (a FIFO without a writer used to
+// block forever), by every command, with exit code 1.
+TEST_F(Zvlevel, EveryCommandRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(In("fifo.zvl").c_str(), 0644), 0);
+    for (const std::string& file : {In("fifo.zvl"), dir_.string()}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", file},
+                                                     {"check", file},
+                                                     {"solve", file},
+                                                     {"write", file, In("out.zvl")}}) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.exit, 1) << args[0] << " " << file;
+            EXPECT_EQ(r.err, "zvlevel: " + file + ": not a regular file\n") << args[0];
+        }
+    }
+    EXPECT_FALSE(fs::exists(In("out.zvl")));
+    EXPECT_EQ(Run({"solve", In("none.zvl")}).exit, 1);
+}
+
+// write replaces only a regular file that may be written; through a link it replaces the
+// link's target and keeps the link. Only files and links in the test's own folder are used.
+TEST_F(Zvlevel, WriteReplacesOnlyAWritableRegularFile) {
+    const std::string good = Fixture("all_zero.zvl");
+    ASSERT_EQ(::mkfifo(In("fifo.zvl").c_str(), 0644), 0);
+    fs::create_symlink("fifo.zvl", In("to-fifo.zvl"));
+    rt::WriteWholeFile(In("ro.zvl"), "kept");
+    fs::permissions(In("ro.zvl"), fs::perms(0444));
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {{"fifo.zvl", "not a regular file"},
+                   {"to-fifo.zvl", "not a regular file"},
+                   {"ro.zvl", "the file is read-only"}};
+    for (const auto& c : refused) {
+        const Result r = Run({"write", good, In(c.name)});
+        EXPECT_EQ(r.exit, 1) << c.name;
+        EXPECT_EQ(r.err, "zvlevel: " + In(c.name) + ": " + c.reason + "\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(In("fifo.zvl")));
+    EXPECT_EQ(rt::ReadWholeFile(In("ro.zvl")), "kept");
+
+    fs::create_directory(In("real"));
+    rt::WriteWholeFile(In("real/1.zvl"), "old");
+    fs::permissions(In("real/1.zvl"), fs::perms(0600));
+    fs::create_symlink("real/1.zvl", In("link.zvl"));
+    EXPECT_EQ(Run({"write", good, In("link.zvl")}).exit, 0);
+    EXPECT_TRUE(fs::is_symlink(In("link.zvl")));
+    EXPECT_EQ(rt::ReadWholeFile(In("real/1.zvl")), rt::ReadWholeFile(In("link.zvl")));
+    EXPECT_NE(rt::ReadWholeFile(In("real/1.zvl")), "old");
+    EXPECT_EQ(fs::status(In("real/1.zvl")).permissions() & fs::perms::all, fs::perms(0600));
 }
 
 TEST_F(Zvlevel, WrongUseExitsWith2) {

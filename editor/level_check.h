@@ -1,0 +1,26 @@
+#pragma once
+// What the Level Check window reports about a level: the problems a designer would meet
+// only when playing it, and the solver's verdict in a designer's words.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "levelfile/level.h"
+#include "solver/solver.h"
+
+namespace LevelCheck {
+
+// Start gates, exits to levels that have no file, teleporters without a partner, a graphics
+// set that is not a 96 x 1104 picture, a time limit of 0:00. Reads the levels and graphics
+// folders (the game's, beside the editor); quick enough for the window's thread.
+std::vector<std::string> FindProblems(const levelfile::Level& level);
+
+// "Winnable in 12.3 s of 0:30 (184 input ticks)", or why not.
+std::string Verdict(const solver::Solution& solution, const levelfile::Level& level);
+// A warning for places from which no exit can be reached any more; empty when there are none.
+std::string TrapWarning(const solver::Solution& solution);
+
+// "m:ss", as the game's clock shows a time limit.
+std::string ClockText(int ms);
+
+}  // namespace LevelCheck

@@ -1,0 +1,283 @@
+// The Level Check window: the problems it lists, the solver's verdict in words, and the
+// worker thread behind it (out-of-date marking, cancelling, closing mid-search).
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "editor/frm_level_check.h"
+#include "editor/level_check.h"
+#include "editor/tests/editor_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A level from rows of characters placed at the top-left of an all-wall grid: '.' floor,
+// 'S' start gate, 'E' exit to level 2, 'X' exit to level 5, 'A' 'B' teleporters of two kinds.
+levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 30) {
+    levelfile::Level lv;
+    lv.graphicsSet = "Dirt.Bmp";
+    lv.floor.fill(1);
+    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            const auto i =
+                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
+            uint8_t code = 1, value = 0;
+            switch (rows[y][x]) {
+                case '.':
+                    code = 0;
+                    break;
+                case 'S':
+                    code = 38;
+                    break;
+                case 'E':
+                    code = 41, value = 2;
+                    break;
+                case 'X':
+                    code = 42, value = 5;
+                    break;
+                case 'A':
+                    code = 62;
+                    break;
+                case 'B':
+                    code = 63;
+                    break;
+                default:
+                    break;
+            }
+            lv.floor[i] = code;
+            lv.value[i] = value;
+        }
+    return lv;
+}
+
+class LevelCheckProblems : public editor_test::EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        WriteFile("levels/2.zvl", "");  // level 2 has a file; level 5 has none
+        ASSERT_TRUE(QImage(32, 32, QImage::Format_RGB32).save(Path("graphics/small.bmp"), "BMP"));
+    }
+};
+
+TEST_F(LevelCheckProblems, EachOnASmallLevel) {
+    struct Case {
+        const char* what;
+        levelfile::Level level;
+        std::vector<std::string> problems;
+    };
+    auto withSet = [](levelfile::Level lv, const char* set) {
+        lv.graphicsSet = set;
+        return lv;
+    };
+    const std::vector<Case> cases = {
+        {"a sound level", Board({"S.E", "A.A"}), {}},
+        {"no start gate", Board({"..E"}), {"No start gate"}},
+        {"two start gates",
+         Board({"S.S", "..E"}),
+         {"2 start gates, at (0,0), (2,0): the player starts on the last one, (2,0)"}},
+        {"exits to a level without a file",
+         Board({"S.X", "X.E"}),
+         {"Level 5 has no file, so the exits at (0,1), (2,0) end the game"}},
+        {"one exit to a level without a file",
+         Board({"S.X"}),
+         {"Level 5 has no file, so the exit at (2,0) ends the game"}},
+        {"a teleporter alone", Board({"SAE", "B.B"}), {"The teleporter at (1,0) has no partner"}},
+        {"no graphics set", withSet(Board({"S.E"}), ""), {"No graphics set is chosen"}},
+        {"a graphics set that is missing",
+         withSet(Board({"S.E"}), "gone.bmp"),
+         {"The graphics set \"gone.bmp\" is not in the graphics folder"}},
+        {"a graphics set that is no picture",
+         withSet(Board({"S.E"}), "Zbroken.bmp"),
+         {"The graphics set \"Zbroken.bmp\" cannot be read as a picture"}},
+        {"a graphics set of the wrong size",
+         withSet(Board({"S.E"}), "small.bmp"),
+         {"The graphics set \"small.bmp\" is 32 x 32, not a 96 x 1104 picture"}},
+        {"a graphics set outside its folder",
+         withSet(Board({"S.E"}), "../levels/2.zvl"),
+         {"The graphics set \"../levels/2.zvl\" is not a file name in the graphics folder"}},
+        {"a time limit of 0:00", Board({"S.E"}, 0), {"The time limit is 0:00"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelCheck::FindProblems(c.level), c.problems) << c.what;
+}
+
+TEST(LevelCheckVerdict, SaysWinnableUnwinnableOrTooSlow) {
+    const levelfile::Level walk = Board({"S..E"});
+    EXPECT_EQ(LevelCheck::Verdict(solver::Solve(walk), walk),
+              "Winnable in 0.3 s of 0:30 (4 input ticks)");
+    const levelfile::Level sealed = Board({"S.#E"});
+    EXPECT_EQ(LevelCheck::Verdict(solver::Solve(sealed), sealed), "No exit can be reached");
+    const levelfile::Level noExit = Board({"S.."});
+    EXPECT_EQ(LevelCheck::Verdict(solver::Solve(noExit), noExit), "No exit can be reached");
+    const levelfile::Level noStart = Board({"..E"});
+    EXPECT_EQ(LevelCheck::Verdict(solver::Solve(noStart), noStart),
+              "No start gate, so there is no route");
+    // 38 steps and Space: 39 ticks of 67 ms against one second.
+    const levelfile::Level slow = Board({"S" + std::string(37, '.') + "E"}, 1);
+    EXPECT_EQ(LevelCheck::Verdict(solver::Solve(slow), slow),
+              "The shortest route takes 2.6 s; the clock gives 0:01");
+    levelfile::Level minutes = Board({"S..E"}, 5);
+    minutes.timeLimitMinutes = 2;
+    EXPECT_THAT(LevelCheck::Verdict(solver::Solve(minutes), minutes),
+                testing::EndsWith("of 2:05 (4 input ticks)"));
+    // A search that gave up says why.
+    solver::Solution gaveUp;
+    gaveUp.startX = gaveUp.startY = 0;
+    gaveUp.reason = "the search grew too large";
+    EXPECT_EQ(LevelCheck::Verdict(gaveUp, walk), "Not solved: the search grew too large");
+}
+
+// A stand-in solver that holds its search until it is cancelled, or released by the test.
+struct HeldSolver {
+    std::atomic<int> started{0};
+    std::atomic<int> sawCancel{0};
+    std::atomic<bool> release{false};
+    LevelCheckRunner::SolveFunction Function() {
+        return [this](const levelfile::Level& level, const solver::SolveOptions& options) {
+            ++started;
+            while (!release) {
+                if (options.cancel && options.cancel->load()) {
+                    ++sawCancel;
+                    solver::Solution s;
+                    s.cancelled = true;
+                    return s;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return solver::Solve(level, {});
+        };
+    }
+};
+
+class LevelCheckWindow : public editor_test::EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        WriteFile("levels/2.zvl", "");
+    }
+    void Open(LevelCheckRunner::SolveFunction solve = LevelCheckRunner::DefaultSolve) {
+        check = std::make_unique<frmLevelCheck>(
+            nullptr, [this] { return level; }, std::move(solve));
+        check->show();
+    }
+    levelfile::Level level = Board({"S..E"});
+    std::unique_ptr<frmLevelCheck> check;
+};
+
+TEST_F(LevelCheckWindow, FollowsTheLevelKeepingTheLastVerdictMarkedOutOfDate) {
+    Open();
+    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
+    EXPECT_EQ(check->lstProblems->item(0)->text().toStdString(), "No problems found");
+    EXPECT_EQ(check->txtRoute->toPlainText().toStdString(), "Right x3, Space");
+
+    int routeChanges = 0;
+    QObject::connect(check.get(), &frmLevelCheck::RouteChanged, [&] { ++routeChanges; });
+    check->chkShowRoute->setChecked(true);
+    ASSERT_TRUE(check->RouteToShow());
+    EXPECT_THAT(check->RouteToShow()->cells, ElementsAre(0, 1, 2, 3, 3));
+    EXPECT_THAT(check->RouteToShow()->spaceCells, ElementsAre(3));
+
+    // Wall the exit in: the old verdict stays, out of date, and the route hides at once.
+    level = Board({"S.#E"});
+    const int before = routeChanges;
+    check->LookAtLevel();
+    EXPECT_FALSE(check->UpToDate());
+    EXPECT_FALSE(check->lblVerdict->isEnabled());
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
+    EXPECT_FALSE(check->RouteToShow());
+    EXPECT_GT(routeChanges, before);
+    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "No exit can be reached");
+    EXPECT_TRUE(check->lblVerdict->isEnabled());
+    EXPECT_FALSE(check->RouteToShow());
+
+    // Open it again: the route comes back with the next result.
+    level = Board({"S..E"});
+    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate() && check->RouteToShow(), 10000);
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
+}
+
+TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
+    HeldSolver held;
+    Open(held.Function());
+    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    EXPECT_TRUE(check->Searching());
+    EXPECT_TRUE(check->cmdCancel->isEnabled());
+    QTest::mouseClick(check->cmdCancel, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(held.sawCancel.load(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!check->Searching(), 10000);
+    QApplication::processEvents();
+    EXPECT_EQ(check->lblStatus->text().toStdString(), "Search cancelled: the verdict above is out of date");
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "The search was cancelled");
+    EXPECT_FALSE(check->cmdCancel->isEnabled());
+    EXPECT_FALSE(check->UpToDate());
+    // Check Again searches once more, and this time the search may finish.
+    held.release = true;
+    QTest::mouseClick(check->cmdCheck, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
+}
+
+TEST_F(LevelCheckWindow, AChangeCancelsTheSearchOfTheOldLevelAndOnlyTheNewOneReports) {
+    HeldSolver held;
+    Open(held.Function());
+    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    level = Board({"S.#E"});
+    check->CheckNow();
+    QTRY_COMPARE_WITH_TIMEOUT(held.sawCancel.load(), 1, 10000);
+    held.release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    EXPECT_EQ(held.started.load(), 2);
+    EXPECT_EQ(check->lblVerdict->text().toStdString(), "No exit can be reached");
+}
+
+TEST_F(LevelCheckWindow, ClosingMidSearchCancelsTheWorkerAndWaitsForIt) {
+    HeldSolver held;
+    Open(held.Function());
+    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    check.reset();  // returns only once the worker has stopped
+    EXPECT_EQ(held.sawCancel.load(), 1);
+    QApplication::processEvents();  // a report on its way is dropped, not delivered
+}
+
+TEST_F(LevelCheckWindow, TheEditorsOwnWindowClosesMidSearchOfARealLevel) {
+    // A level wide open with every key switch a gate answers to: a search of many states.
+    levelfile::Level big = Board({});
+    for (int x = 0; x < levelfile::kWidth; ++x)
+        for (int y = 0; y < levelfile::kHeight; ++y)
+            big.floor[static_cast<size_t>(levelfile::CellIndex(x, y))] = 0;
+    for (int k = 0; k < 6; ++k) {
+        big.floor[static_cast<size_t>(levelfile::CellIndex(2 * k + 1, 5))] = 61;
+        big.value[static_cast<size_t>(levelfile::CellIndex(2 * k + 1, 5))] =
+            static_cast<uint8_t>(k + 1);
+        big.floor[static_cast<size_t>(levelfile::CellIndex(2 * k + 1, 9))] = 60;
+        big.value[static_cast<size_t>(levelfile::CellIndex(2 * k + 1, 9))] =
+            static_cast<uint8_t>(k + 1);
+    }
+    big.floor[static_cast<size_t>(levelfile::CellIndex(0, 0))] = 38;
+    big.floor[static_cast<size_t>(levelfile::CellIndex(39, 29))] = 41;
+    level = big;
+    auto* owned = new frmLevelCheck(window.get(), [this] { return level; });
+    owned->show();
+    QTRY_VERIFY_WITH_TIMEOUT(owned->Searching(), 10000);
+    window.reset();  // the editor goes, and the check window with it, mid-search
+    SUCCEED();
+}
+
+}  // namespace

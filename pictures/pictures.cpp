@@ -1,0 +1,94 @@
+#include "pictures/pictures.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "runtime/error.h"
+#include "runtime/textfile.h"
+
+namespace pictures {
+namespace {
+
+uint32_t Le32(std::string_view b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+unsigned Be16(std::string_view b, size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at]) << 8 |
+                                 static_cast<unsigned char>(b[at + 1]));
+}
+
+// The size a bitmap or JPEG header declares, read here so that it is known whatever the
+// decoder makes of it; (0, 0) when the bytes are neither or the header is cut short.
+std::pair<int64_t, int64_t> DeclaredSize(std::string_view b) {
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        const uint32_t header = Le32(b, 14);
+        if (header == 12) {  // the old OS/2 header: 16-bit sides
+            return {Le32(b, 18) & 0xffff, Le32(b, 18) >> 16};
+        }
+        // The height is negative for a picture stored top row first.
+        const auto width = static_cast<int32_t>(Le32(b, 18));
+        const auto height = static_cast<int32_t>(Le32(b, 22));
+        return {std::abs(static_cast<int64_t>(width)), std::abs(static_cast<int64_t>(height))};
+    }
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xff &&
+        static_cast<unsigned char>(b[1]) == 0xd8) {
+        size_t at = 2;
+        while (at + 4 <= b.size() && static_cast<unsigned char>(b[at]) == 0xff) {
+            const auto marker = static_cast<unsigned char>(b[at + 1]);
+            if (marker == 0xff) {  // fill byte
+                ++at;
+                continue;
+            }
+            const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 &&
+                               marker != 0xc8 && marker != 0xcc;
+            if (frame && at + 9 <= b.size()) return {Be16(b, at + 7), Be16(b, at + 5)};
+            if (marker == 0xda || marker == 0xd9) break;  // scan data: no frame header came
+            at += 2 + Be16(b, at + 2);
+        }
+    }
+    return {0, 0};
+}
+
+[[noreturn]] void TooLarge(int64_t width, int64_t height) {
+    throw rt::RuntimeError(kInvalidPicture, "Invalid picture: " + std::to_string(width) + " x " +
+                                                std::to_string(height) + " pixels is too large");
+}
+
+}  // namespace
+
+QImage Decode(std::string_view bytes) {
+    if (bytes.size() > kMaxFileBytes) throw rt::RuntimeError(rt::kOutOfMemory);
+    const QByteArray data =
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
+    // The header's size comes first: a huge declared picture is refused unread.
+    const auto [width, height] = DeclaredSize(bytes);
+    if (width > kMaxSide || height > kMaxSide) TooLarge(width, height);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kMaxDecodedMegabytes);
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide))
+        TooLarge(declared.width(), declared.height());
+    QImage picture = reader.read();
+    if (picture.isNull()) throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
+    if (picture.width() > kMaxSide || picture.height() > kMaxSide)
+        throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
+    return picture;
+}
+
+QImage Load(const std::filesystem::path& file) {
+    return Decode(rt::ReadWholeFile(file, kMaxFileBytes));
+}
+
+}  // namespace pictures

@@ -1,0 +1,30 @@
+#pragma once
+// Picture files (JPEG, Windows bitmap and whatever else Qt decodes), read from regular files
+// only and decoded in memory, with their declared size checked before anything is
+// allocated for it. Both programs and the game's platform layer load pictures this way.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace pictures {
+
+// The run-time library's "Invalid picture".
+constexpr int32_t kInvalidPicture = 481;
+// No picture of the game comes near these; a header that declares more is refused.
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxFileBytes = 64u << 20;
+// Decoded pictures stay below this many bytes (a tile set is 0.4 MB).
+constexpr int kMaxDecodedMegabytes = 256;
+
+// Decodes a picture held in memory. Throws rt::RuntimeError Invalid picture (481) for bytes
+// that are no picture, a truncated or corrupt one, or one that declares a side of more than
+// kMaxSide pixels (the description says which).
+QImage Decode(std::string_view bytes);
+
+// Reads the file (rt::ReadWholeFile: regular files only, at most kMaxFileBytes) and decodes
+// it. Throws the reading errors or Decode's.
+QImage Load(const std::filesystem::path& file);
+
+}  // namespace pictures
