@@ -68,9 +68,11 @@ bool BuildGraph(StateSpace& space, const std::vector<int>& fruitAt, Graph& g, st
         const State s = space.FromId(ids[i]);
         g.first.push_back(static_cast<int>(g.edges.size()));
         g.cell.push_back(s.cell);
-        g.onExit.push_back(Tiles::IsLevelChange(space.BoardFor(s.keys).floor[static_cast<size_t>(s.cell)]));
+        g.onExit.push_back(
+            Tiles::IsLevelChange(space.BoardFor(s.keys).floor[static_cast<size_t>(s.cell)]));
         space.Expand(s, [&](const State& next, const Input& in, int touched) {
-            const int16_t f = touched >= 0 ? static_cast<int16_t>(fruitAt[static_cast<size_t>(touched)]) : -1;
+            const int16_t f =
+                touched >= 0 ? static_cast<int16_t>(fruitAt[static_cast<size_t>(touched)]) : -1;
             g.edges.push_back({add(space.Id(next)), f, Pack(in)});
         });
     }
@@ -92,7 +94,9 @@ class FruitSearch {
         parent_.assign(static_cast<size_t>(g.Size()), -1);
     }
 
-    bool OverBudget() const { return searches_ >= kMaxLegSearches || evaluations_ >= kMaxEvaluations; }
+    bool OverBudget() const {
+        return searches_ >= kMaxLegSearches || evaluations_ >= kMaxEvaluations;
+    }
 
     const Legs& From(int s) {
         auto it = cache_.find(s);
@@ -101,15 +105,18 @@ class FruitSearch {
         Legs legs;
         legs.cost.assign(static_cast<size_t>(n_), kNever);
         legs.end.assign(static_cast<size_t>(n_), -1);
-        Bfs(s, [&](int u, const Edge& e) {
-            if (e.fruit >= 0 && legs.cost[static_cast<size_t>(e.fruit)] == kNever) {
-                legs.cost[static_cast<size_t>(e.fruit)] = dist_[static_cast<size_t>(u)] + 1;
-                legs.end[static_cast<size_t>(e.fruit)] = e.to;
-            }
-            return false;
-        }, [&](int u) {
-            if (legs.exitCost == kNever) legs.exitCost = dist_[static_cast<size_t>(u)] + 1;
-        });
+        Bfs(
+            s,
+            [&](int u, const Edge& e) {
+                if (e.fruit >= 0 && legs.cost[static_cast<size_t>(e.fruit)] == kNever) {
+                    legs.cost[static_cast<size_t>(e.fruit)] = dist_[static_cast<size_t>(u)] + 1;
+                    legs.end[static_cast<size_t>(e.fruit)] = e.to;
+                }
+                return false;
+            },
+            [&](int u) {
+                if (legs.exitCost == kNever) legs.exitCost = dist_[static_cast<size_t>(u)] + 1;
+            });
         return cache_.emplace(s, std::move(legs)).first->second;
     }
 
@@ -132,13 +139,17 @@ class FruitSearch {
     // and Space), appending the inputs and noting every fruit walked into on the way.
     int Walk(int s, int f, std::vector<Input>& route, std::vector<char>& collected) {
         int goalEdge = -1, goalState = -1;
-        Bfs(s, [&](int, const Edge& e) {
-            if (f < 0 || e.fruit != f) return false;
-            goalEdge = static_cast<int>(&e - g_.edges.data());
-            return true;
-        }, [&](int u) {
-            if (f < 0 && goalState < 0) goalState = u;
-        }, f < 0);
+        Bfs(
+            s,
+            [&](int, const Edge& e) {
+                if (f < 0 || e.fruit != f) return false;
+                goalEdge = static_cast<int>(&e - g_.edges.data());
+                return true;
+            },
+            [&](int u) {
+                if (f < 0 && goalState < 0) goalState = u;
+            },
+            f < 0);
         std::vector<int> moves;  // edge indices, last first
         int at;
         if (f >= 0) {
@@ -186,7 +197,8 @@ class FruitSearch {
                 onExit(u);
                 if (stopAtExit) return;
             }
-            for (int k = g_.first[static_cast<size_t>(u)]; k < g_.first[static_cast<size_t>(u) + 1]; ++k) {
+            for (int k = g_.first[static_cast<size_t>(u)]; k < g_.first[static_cast<size_t>(u) + 1];
+                 ++k) {
                 const Edge& e = g_.edges[static_cast<size_t>(k)];
                 if (onMove(u, e)) return;
                 if (dist_[static_cast<size_t>(e.to)] >= 0) continue;
@@ -260,7 +272,8 @@ void Improve(FruitSearch& search, std::vector<int>& order) {
         for (size_t i = 0; i + 1 < n && !search.OverBudget(); ++i)
             for (size_t j = i + 1; j < n && !search.OverBudget(); ++j) {
                 std::vector<int> t = order;
-                std::reverse(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(j) + 1);
+                std::reverse(t.begin() + static_cast<long>(i),
+                             t.begin() + static_cast<long>(j) + 1);
                 const long c = search.Evaluate(t);
                 if (c < best) best = c, order = t, better = true;
             }
@@ -269,8 +282,10 @@ void Improve(FruitSearch& search, std::vector<int>& order) {
                 for (size_t to = 0; to + len <= n && !search.OverBudget(); ++to) {
                     if (to == i) continue;
                     std::vector<int> t = order;
-                    std::vector<int> piece(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(i + len));
-                    t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(i + len));
+                    std::vector<int> piece(t.begin() + static_cast<long>(i),
+                                           t.begin() + static_cast<long>(i + len));
+                    t.erase(t.begin() + static_cast<long>(i),
+                            t.begin() + static_cast<long>(i + len));
                     t.insert(t.begin() + static_cast<long>(to), piece.begin(), piece.end());
                     const long c = search.Evaluate(t);
                     if (c < best) best = c, order = t, better = true;
@@ -302,7 +317,8 @@ FruitRoute SolveAllFruit(const levelfile::Level& level) {
     for (int x = 0; x < Rules::kWidth; ++x)
         for (int y = 0; y < Rules::kHeight; ++y)
             if (Tiles::FruitPoints(space.Initial().Floor(x, y)) > 0) {
-                fruitAt[static_cast<size_t>(Rules::Index(x, y))] = static_cast<int>(fruitCell.size());
+                fruitAt[static_cast<size_t>(Rules::Index(x, y))] =
+                    static_cast<int>(fruitCell.size());
                 fruitCell.push_back(Rules::Index(x, y));
             }
     const int n = static_cast<int>(fruitCell.size());
@@ -312,7 +328,8 @@ FruitRoute SolveAllFruit(const levelfile::Level& level) {
     FruitSearch search(g, n);
     for (int f = 0; f < n; ++f)
         if (search.From(0).cost[static_cast<size_t>(f)] == kNever) {
-            out.reason = "the fruit at " + At(fruitCell[static_cast<size_t>(f)]) + " cannot be reached";
+            out.reason =
+                "the fruit at " + At(fruitCell[static_cast<size_t>(f)]) + " cannot be reached";
             return out;
         }
     std::vector<int> order;
@@ -339,7 +356,8 @@ FruitRoute SolveAllFruit(const levelfile::Level& level) {
     const int exit = search.Walk(s, -1, out.route, collected);
     for (int f = 0; f < n; ++f)
         if (collected[static_cast<size_t>(f)])
-            out.points += Tiles::FruitPoints(space.Initial().floor[static_cast<size_t>(fruitCell[static_cast<size_t>(f)])]);
+            out.points += Tiles::FruitPoints(
+                space.Initial().floor[static_cast<size_t>(fruitCell[static_cast<size_t>(f)])]);
     const int exitCell = g.cell[static_cast<size_t>(exit)];
     out.exitX = exitCell % kWidth;
     out.exitY = exitCell / kWidth;
@@ -352,8 +370,8 @@ FruitRoute SolveAllFruit(const levelfile::Level& level) {
     const int limit = TimeLimitMs(level);
     out.inTime = out.RouteMs() < limit;
     if (!out.inTime)
-        out.reason = "the route takes " + std::to_string(out.RouteMs()) + " ms, but the clock gives only " +
-                     std::to_string(limit) + " ms";
+        out.reason = "the route takes " + std::to_string(out.RouteMs()) +
+                     " ms, but the clock gives only " + std::to_string(limit) + " ms";
     return out;
 }
 

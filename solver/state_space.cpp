@@ -14,7 +14,8 @@ StateSpace::StateSpace(const levelfile::Level& level) {
         for (int j = 0; j < kCells; ++j)
             opensSomething |= initial_.floor[static_cast<size_t>(j)] == Tiles::kGate &&
                               initial_.value[static_cast<size_t>(j)] == v;
-        if (opensSomething && std::find(keyValues_.begin(), keyValues_.end(), v) == keyValues_.end() &&
+        if (opensSomething &&
+            std::find(keyValues_.begin(), keyValues_.end(), v) == keyValues_.end() &&
             keyValues_.size() < kMaxKeys)
             keyValues_.push_back(v);
     }

@@ -29,7 +29,9 @@ class StateSpace {
     explicit StateSpace(const levelfile::Level& level);
 
     // Ids run from 0 to IdCount() - 1.
-    int IdCount() const { return static_cast<int>((size_t{1} << keyValues_.size()) * 2 * Rules::kCells); }
+    int IdCount() const {
+        return static_cast<int>((size_t{1} << keyValues_.size()) * 2 * Rules::kCells);
+    }
     int Id(const State& s) const {
         return (static_cast<int>(s.keys) * 2 + (s.onConveyor ? 1 : 0)) * Rules::kCells + s.cell;
     }
@@ -123,8 +125,8 @@ void StateSpace::Expand(const State& s, Visit&& visit) {
                 }
                 Rules::ApplyConveyor(b, p);
                 if (touched >= 0) b.floor[static_cast<size_t>(touched)] = before;
-                visit(State{Rules::Index(p.x, p.y), p.onConveyor, a.keys}, Input{space == 1, arrows},
-                      touched);
+                visit(State{Rules::Index(p.x, p.y), p.onConveyor, a.keys},
+                      Input{space == 1, arrows}, touched);
             }
         }
     }

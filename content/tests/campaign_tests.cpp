@@ -127,7 +127,8 @@ TEST(Campaign, EveryFruitRouteFitsTheClockAndReplaysToFullPointsOnAnExit) {
         EXPECT_EQ(played.fault, "");
         EXPECT_TRUE(played.tookExit);
         EXPECT_EQ(played.ticks, s.fruit.route.size()) << "the exit is taken on the last tick";
-        EXPECT_EQ(played.points, solver::FruitPointsOf(s.level)) << solver::FormatRoute(s.fruit.route);
+        EXPECT_EQ(played.points, solver::FruitPointsOf(s.level))
+            << solver::FormatRoute(s.fruit.route);
     }
 }
 
@@ -140,7 +141,8 @@ TEST(Campaign, TeleportersComeInPairsSoNoRouteRestsOnLuck) {
         for (const auto& [code, cells] : pads) {
             EXPECT_EQ(cells.size(), 2u) << Name(n) << ", pad code " << code;
             for (int c : cells)  // the game never sends a player to the last column or row
-                EXPECT_TRUE(c % Rules::kWidth < Rules::kWidth - 1 && c / Rules::kWidth < Rules::kHeight - 1)
+                EXPECT_TRUE(c % Rules::kWidth < Rules::kWidth - 1 &&
+                            c / Rules::kWidth < Rules::kHeight - 1)
                     << Name(n) << ", pad code " << code;
         }
     }
@@ -152,7 +154,9 @@ TEST(Campaign, ClocksPressHarderAlongTheCurve) {
     for (const auto& [n, s] : Campaign()) {
         ASSERT_TRUE(s.fruit.found) << Name(n);
         EXPECT_GE(s.Slack(), 1.1) << Name(n) << ": full points need a fair margin";
-        if (n <= 5) EXPECT_GE(s.Slack(), 2.5) << Name(n) << ": the first levels are generous";
+        if (n <= 5) {
+            EXPECT_GE(s.Slack(), 2.5) << Name(n) << ": the first levels are generous";
+        }
         if (n <= 10) early.push_back(s.Slack()), earlyRoute.push_back(s.exit.RouteMs());
         if (n >= 21) late.push_back(s.Slack()), lateRoute.push_back(s.exit.RouteMs());
     }

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "file_formats.h"
-#include "shipped.h"
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
+#include "shipped.h"
 
 namespace {
 namespace fs = std::filesystem;

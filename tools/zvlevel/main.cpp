@@ -21,11 +21,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", CmdDump},
-    {"write", CmdWrite},
-    {"check", CmdCheck},
-    {"solve", CmdSolve},
-    {"table", CmdTable},
+    {"dump", CmdDump},   {"write", CmdWrite}, {"check", CmdCheck},
+    {"solve", CmdSolve}, {"table", CmdTable},
 };
 
 }  // namespace

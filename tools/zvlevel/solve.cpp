@@ -3,9 +3,9 @@
 #include <string>
 
 #include "levelfile/level.h"
-#include "tools/zvlevel/commands.h"
 #include "solver/fruit_route.h"
 #include "solver/solver.h"
+#include "tools/zvlevel/commands.h"
 
 namespace {
 

@@ -84,7 +84,8 @@ std::string Ideas(const levelfile::Level& lv) {
 
 std::string Table(const fs::path& dir) {
     std::string t =
-        "| Level | Name | Tile set | Ideas | Clock | Shortest route | All fruit | Slack | Points |\n"
+        "| Level | Name | Tile set | Ideas | Clock | Shortest route | All fruit | Slack | Points "
+        "|\n"
         "|---:|---|---|---|---:|---:|---:|---:|---:|\n";
     for (int n = 1; fs::is_regular_file(dir / (std::to_string(n) + ".zvl")); ++n) {
         const fs::path file = dir / (std::to_string(n) + ".zvl");
@@ -99,9 +100,11 @@ std::string Table(const fs::path& dir) {
         const solver::FruitRoute f = solver::SolveAllFruit(lv);
         const std::string set = fs::path(lv.graphicsSet).stem().string();
         char slack[16] = "–";
-        if (f.found) std::snprintf(slack, sizeof slack, "%.2f", solver::TimeLimitMs(lv) / double(f.RouteMs()));
-        t += "| " + std::to_string(n) + " | " + lv.levelName + " | " + set + " | " + Ideas(lv) + " | " +
-             Clock(lv) + " | " + (s.reachable ? Seconds(s.RouteMs()) : "none") + " | " +
+        if (f.found)
+            std::snprintf(slack, sizeof slack, "%.2f",
+                          solver::TimeLimitMs(lv) / double(f.RouteMs()));
+        t += "| " + std::to_string(n) + " | " + lv.levelName + " | " + set + " | " + Ideas(lv) +
+             " | " + Clock(lv) + " | " + (s.reachable ? Seconds(s.RouteMs()) : "none") + " | " +
              (f.found ? Seconds(f.RouteMs()) : "none") + " | " + slack + " | " +
              std::to_string(solver::FruitPointsOf(lv)) + " |\n";
     }
@@ -130,7 +133,8 @@ int CmdTable(const std::vector<std::string>& args) {
         std::string text = rt::ReadWholeFile(args[2]);
         const size_t begin = text.find(kBegin), end = text.find(kEnd);
         if (begin == std::string::npos || end == std::string::npos || end < begin) {
-            std::fprintf(stderr, "zvlevel: %s: no lines \"%s\" and \"%s\" to put the table between\n",
+            std::fprintf(stderr,
+                         "zvlevel: %s: no lines \"%s\" and \"%s\" to put the table between\n",
                          args[2].c_str(), kBegin, kEnd);
             return 1;
         }
