@@ -77,6 +77,10 @@ bool AmbientDecays() {
 int32_t MsUntilNextJob() {
     using namespace GameState;
     const int32_t tick = Tick();
+    // Paused, no job is due, but game controllers are polled rather than heard, so their
+    // Start and Back are looked at this often.
+    constexpr int32_t kPausedPollMs = 50;
+    if (Paused == rt::kTrue) return kPausedPollMs;
     int32_t ms = MsUntilDue(tick, LoopTimers.LastMusicCheckTick, 1000);
     const auto job = [&](int32_t stamp, int32_t period) {
         ms = std::min(ms, MsUntilDue(tick, stamp, period));
