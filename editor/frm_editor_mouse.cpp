@@ -64,6 +64,10 @@ bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
         // The wheel scrolls a zoomed canvas: up and down, or sideways with Shift.
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint delta = wheel->angleDelta() / 8;
+        if (wheel->modifiers() & Qt::ControlModifier) {  // Ctrl+wheel zooms, as in Tiled
+            if (delta.y() != 0) SetZoom(picBox->Zoom() + (delta.y() > 0 ? 1 : -1));
+            return true;
+        }
         const bool sideways = wheel->modifiers() & Qt::ShiftModifier;
         QScrollBar* bar = sideways || delta.y() == 0 ? ScrlCanvasH : ScrlCanvasV;
         bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) * 2);

@@ -20,12 +20,15 @@ void frmEditor::BuildEditMenu() {
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(mnuUndo, &QAction::triggered, this, [this] {
-        // Undo in the middle of a drag takes back the stroke so far.
+        // Undo in the middle of a drag takes back the stroke so far; a rectangle or line
+        // not yet released is dropped.
         FinishStroke();
+        ClearShape();
         ModEditor::Undo();
     });
     connect(mnuRedo, &QAction::triggered, this, [this] {
         FinishStroke();
+        ClearShape();
         ModEditor::Redo();
     });
     // Each item names the step it takes back or does again ("Undo Paint").
@@ -112,6 +115,7 @@ void frmEditor::BuildToolsAndView() {
     connect(mnuZoomIn, &QAction::triggered, this, [this] { SetZoom(picBox->Zoom() + 1); });
     connect(mnuZoomOut, &QAction::triggered, this, [this] { SetZoom(picBox->Zoom() - 1); });
     connect(mnuZoomReset, &QAction::triggered, this, [this] { SetZoom(1); });
+    mnuZoomOut->setEnabled(false);
 
     UpdateToolStatus();
     SelectedBlockChanged();

@@ -83,6 +83,8 @@ void frmGenOptions::Form_Load() {
     // folder does not hold selects nothing.
     flGFX->SelectFile(ModEditor::FromFileName(ModEditor::GraphicsSet));
     flMusic->SelectFile(ModEditor::FromFileName(ModEditor::MusicFile));
+    levelGraphicsRow_ = flGFX->ListIndex();
+    levelMusicRow_ = flMusic->ListIndex();
     txtSoundSet->SetText(ModEditor::FromLevelText(ModEditor::SoundSet));
 
     // A click stores its position at once, and it stays stored after Cancel.
@@ -102,9 +104,12 @@ void frmGenOptions::cmdOkay_Click() {
         ModEditor::TimeLimitSeconds = static_cast<int16_t>(cmbSeconds->currentText().toInt());
     ModEditor::LevelName = ModEditor::ToLevelText(txtLevelName->text());
     ModEditor::LevelCreator = ModEditor::ToLevelText(txtCreator->text());
-    // With nothing selected the level keeps the file it names.
-    if (flGFX->ListIndex() >= 0) ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
-    if (flMusic->ListIndex() >= 0)
+    // With nothing selected, or the level's own file still selected, the level keeps its
+    // text as written (the folder may spell the name in other letter case).
+    const int gfx = flGFX->ListIndex(), music = flMusic->ListIndex();
+    if (gfx >= 0 && gfx != levelGraphicsRow_)
+        ModEditor::GraphicsSet = ModEditor::ToFileName(flGFX->FileName());
+    if (music >= 0 && music != levelMusicRow_)
         ModEditor::MusicFile = ModEditor::ToFileName(flMusic->FileName());
     ModEditor::SoundSet = ModEditor::ToLevelText(txtSoundSet->text());
     accept();

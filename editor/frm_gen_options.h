@@ -26,4 +26,8 @@ class frmGenOptions : public FixedToolDialog {
     void BuildControls();
     void Form_Load();
     void cmdOkay_Click();
+
+    // The rows of the level's own files when the dialog opened; -1 when not listed.
+    int levelGraphicsRow_ = -1;
+    int levelMusicRow_ = -1;
 };

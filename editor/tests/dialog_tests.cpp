@@ -113,7 +113,7 @@ TEST_F(EditorTest, GeneralOptionsKeepALoadedLevelsLongNamesAndUnlistedTimes) {
     EXPECT_EQ(ModEditor::LevelCreator, "Loaded creator of many characters");
     EXPECT_EQ(ModEditor::TimeLimitMinutes, 25);
     EXPECT_EQ(ModEditor::TimeLimitSeconds, -4);
-    EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
+    EXPECT_EQ(ModEditor::GraphicsSet, "STONE.bmp");  // as the level spells it
 }
 
 TEST_F(EditorTest, GeneralOptionsGiveBackEightBitTextsByteForByte) {

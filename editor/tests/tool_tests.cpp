@@ -1,8 +1,10 @@
 // The drawing tools, the palette's tile descriptions, values, grid and zoom, checked cell by
 // cell on the model and pixel by pixel on the screen.
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QUndoStack>
 
 #include "editor/cell_shapes.h"
@@ -139,6 +141,13 @@ TEST_F(ToolTest, ThePaletteTellsWhatEachTileDoes) {
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ(ModEditor::TileDescription(code), text);
+    // Hovering a palette row tells its tile, at any scroll position.
+    window->SetScrlBlokValue(-10);
+    const QPoint row41(8, 41 * 16 + 4);
+    QHelpEvent help(QEvent::ToolTip, row41, window->picBloks->mapToGlobal(row41));
+    QApplication::sendEvent(window->picBloks, &help);
+    EXPECT_EQ(QToolTip::text(), "41: level change, value = next level");
+    QToolTip::hideText();
     // The selected tile is shown with its description.
     QTest::mousePress(window->picBloks, Qt::LeftButton, {}, QPoint(8, 38 * 16 + 8));
     EXPECT_EQ(window->lblSelected->toolTip(), "38: start gate");

@@ -151,5 +151,20 @@ TEST_F(UndoTest, NewIsAStepAndAStrokeIsOneStepOfOnlyTheCellsItChanged) {
     EXPECT_EQ(ModEditor::Floor(39, 1), 4);
 }
 
+TEST_F(UndoTest, AThousandStepsAndMoreAreKept) {
+    ModEditor::StartUp();
+    const std::string original = Saved();
+    for (int i = 0; i < 1200; ++i) {
+        ModEditor::Stroke stroke(QStringLiteral("Paint"));
+        stroke.Paint(i % 40, (i / 40) % 30, static_cast<uint8_t>(1 + i % 60));
+        stroke.Finish();
+    }
+    EXPECT_EQ(ModEditor::History().count(), 1200);
+    for (int i = 0; i < 1200; ++i)
+        window->mnuUndo->trigger();
+    EXPECT_FALSE(window->mnuUndo->isEnabled());
+    EXPECT_EQ(Saved(), original);
+}
+
 }  // namespace
 }  // namespace editor_test

@@ -10,6 +10,8 @@ void PlayMusic();
 void StopMusic();
 void SetMusicVolume(int16_t volume);
 void KeepMusicPlaying();
+// Holds the current piece where it is (the game's pause), or lets it go on.
+void PauseMusic(bool paused);
 void ShutDownMusic();
 bool MusicEnabled();
 }  // namespace ModMusic

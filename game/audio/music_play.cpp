@@ -22,6 +22,15 @@ void StopMusic() {
     MusicPerformance->Stop(MusicSegment.get(), MusicSegmentState.get(), 0, 0);
 }
 
+void PauseMusic(bool paused) {
+    if (State::MusicEnabled != rt::kTrue || !MusicPerformance) return;
+    try {
+        MusicPerformance->SetPaused(paused);
+    } catch (const std::exception&) {
+        // Music that cannot pause plays on; the game's pause still holds.
+    }
+}
+
 void KeepMusicPlaying() {
     if (State::MusicEnabled != rt::kTrue) return;
     // Without a piece every step fails, and each failure is skipped.

@@ -87,6 +87,7 @@ void ShutDownDisplay() {
     LevelSurf.reset();
     BlockSurf.reset();
     SpriteSurf.reset();
+    HelpSurf.reset();
     LogMemoryReport(true);
     LogLine("Result: Surface CleanUp was successful ");
 

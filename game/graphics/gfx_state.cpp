@@ -3,6 +3,7 @@
 namespace ModGFX {
 
 Surface PrimarySurf, BackBuffer;
+Surface HelpSurf;
 Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf, SoftwareSurf,
     PresentsSurf;
 dx7::Font TextFont;
@@ -19,8 +20,9 @@ dx7::DDGAMMARAMP GammaRamp;
 bool RepaintWholeLevel = false;
 
 void ResetForTesting() {
-    for (Surface* s : {&PrimarySurf, &BackBuffer, &MainSurf, &BlockSurf, &LevelSurf, &SpriteSurf,
-                       &InfoSurf, &TimerSurf, &CreditSurf, &SoftwareSurf, &PresentsSurf}) {
+    for (Surface* s :
+         {&PrimarySurf, &BackBuffer, &MainSurf, &BlockSurf, &LevelSurf, &SpriteSurf, &InfoSurf,
+          &TimerSurf, &CreditSurf, &SoftwareSurf, &PresentsSurf, &HelpSurf}) {
         s->reset();
     }
     TextFont = {};

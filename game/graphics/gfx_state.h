@@ -27,6 +27,11 @@ extern Surface PrimarySurf, BackBuffer;
 // The off-screen surfaces, in the order CreateSurfaces makes them.
 extern Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf,
     SoftwareSurf, PresentsSurf;
+// The help box, made from the info window's picture when the help is first shown.
+extern Surface HelpSurf;
+
+// Over a paused level's frame: "PAUSED" in the middle, or the help box.
+void DrawPauseScreen(dx7::DirectDrawSurface7& back);
 
 // The one font of the game; each text drawer sets face, size and weight before use.
 extern dx7::Font TextFont;

@@ -152,6 +152,7 @@ void DrawGameFrame() {
             back.SetForeColor(RGB(255, 255, 255));
             back.DrawText(10, 10, "FPS: " + rt::Format(FpsCounter.CurrentFps, "#.00"), false);
         }
+        DrawPauseScreen(back);
         Use(PrimarySurf).Flip(nullptr, DDFLIP_WAIT);
     } catch (const rt::RuntimeError&) {
         // A failed copy, text or flip ends this frame; the next one tries again.

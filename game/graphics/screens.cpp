@@ -32,10 +32,11 @@ void ShowBackBuffer() {
 
 constexpr RECT kWholeScreen{0, 0, 640, 480};
 
-// The screen font fits about 50 characters across the screen; a longer text is broken at
-// its spaces (a word longer than a line stands alone and is cut at the edge).
+// The screen font's face is fixed-width and fits 41 characters across the screen from x = 5;
+// a longer text is broken at its spaces (a word longer than a line stands alone and is cut
+// at the edge).
 std::vector<std::string> WrapWords(const std::string& text) {
-    constexpr size_t kLineChars = 48;
+    constexpr size_t kLineChars = 40;
     std::vector<std::string> lines;
     std::string line;
     size_t pos = 0;

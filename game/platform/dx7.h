@@ -81,8 +81,9 @@ constexpr int32_t DSBCAPS_STATIC = 2, DSBCAPS_CTRLFREQUENCY = 32, DSBCAPS_CTRLPA
 constexpr int32_t DSBPLAY_LOOPING = 1;
 
 // DirectInput key codes read by the game.
-constexpr int DIK_ESCAPE = 1, DIK_TAB = 15, DIK_RETURN = 28, DIK_F = 33, DIK_SPACE = 57,
-              DIK_NUMPADENTER = 156, DIK_UP = 200, DIK_LEFT = 203, DIK_RIGHT = 205, DIK_DOWN = 208;
+constexpr int DIK_ESCAPE = 1, DIK_TAB = 15, DIK_P = 25, DIK_RETURN = 28, DIK_F = 33, DIK_SPACE = 57,
+              DIK_F1 = 59, DIK_F11 = 87, DIK_NUMPADENTER = 156, DIK_UP = 200, DIK_LEFT = 203,
+              DIK_RIGHT = 205, DIK_DOWN = 208;
 
 // A colour as the run-time library's RGB(): red + green * 256 + blue * 65536.
 constexpr int32_t RGB(int r, int g, int b) {
@@ -206,8 +207,17 @@ class DirectInputDevice {
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
     virtual void Acquire() = 0;
     virtual void Unacquire() = 0;
+    // The keys held on the keyboard and, for the system keyboard, those that the game
+    // controllers' buttons hold (the D-pad and left stick the arrows, A Space, X Tab, Y Enter,
+    // Start P, Back Escape). Controllers may come and go at any time.
     virtual void GetDeviceStateKeyboard(DIKEYBOARDSTATE& state) = 0;
+    // The game controllers' buttons held at the last state read, as a mask of
+    // 1 << ControllerButton.
+    virtual uint32_t ControllerButtons() { return 0; }
 };
+
+// The buttons of ControllerButtons(), numbered as SDL's game-controller API numbers them.
+enum class ControllerButton { A = 0, B = 1, X = 2, Y = 3, Back = 4, Guide = 5, Start = 6 };
 
 class DirectInput {
   public:
@@ -284,6 +294,9 @@ class DirectMusicPerformance {
     virtual void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t time,
                       int32_t flags) = 0;
     virtual bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) = 0;
+    // Holds the piece where it is, notes and all, until unpaused (the game's pause); a
+    // paused piece is still playing.
+    virtual void SetPaused(bool) {}
 };
 
 // ---- The root object ----

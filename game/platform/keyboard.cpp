@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <array>
+#include <memory>
 
+#include "game/platform/controllers.h"
 #include "game/platform/dx7.h"
 #include "game/platform/factories.h"
 #include "game/platform/keymap.h"
@@ -95,17 +97,25 @@ class Keyboard : public DirectInputDevice {
     void Acquire() override {
         if (!formatSet_) Fail(DIERR_INVALIDPARAM, "Set the data format before acquiring");
         WatchKeyEvents();
+        if (!pads_) pads_ = std::make_unique<detail::Controllers>();
         acquired_ = true;
     }
-    void Unacquire() override { acquired_ = false; }
+    void Unacquire() override {
+        acquired_ = false;
+        pads_.reset();
+    }
     void GetDeviceStateKeyboard(DIKEYBOARDSTATE& state) override {
         if (!acquired_) Fail(DIERR_NOTACQUIRED, "The keyboard is not acquired");
         state.key = keyTable;
+        pads_->Poll();
+        pads_->AddHeldKeys(state.key);
     }
+    uint32_t ControllerButtons() override { return pads_ ? pads_->Buttons() : 0; }
 
   private:
     bool formatSet_ = false;
     bool acquired_ = false;
+    std::unique_ptr<detail::Controllers> pads_;  // while acquired
 };
 
 class Input : public DirectInput {

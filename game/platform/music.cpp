@@ -175,9 +175,15 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         return Matches(segment, state) && !playing_->done;
     }
 
+    void SetPaused(bool paused) override {
+        RequireInit();
+        std::lock_guard guard(device_->Lock());
+        paused_ = paused;
+    }
+
     // Audio thread, lock held.
     void MixInto(float* out, int frames) override {
-        if (!synth_) return;
+        if (!synth_ || paused_) return;
         int done = 0;
         if (playing_ && playing_->delayFrames > 0) {
             const auto wait = static_cast<int>(std::min<int64_t>(playing_->delayFrames, frames));
@@ -211,6 +217,7 @@ class Performance : public DirectMusicPerformance, public MusicSource {
     }
 
   private:
+    bool paused_ = false;
     struct Playing {
         std::shared_ptr<const MidiSong> song;
         const Segment* segment = nullptr;

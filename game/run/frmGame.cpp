@@ -53,3 +53,13 @@ void frmGame::closeEvent(QCloseEvent* event) {
     GameState::IntroRunning = rt::kFalse;
     GameState::GameRunning = rt::kFalse;
 }
+
+void frmGame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
+    try {
+        ModMain::PauseGame(false);
+    } catch (...) {
+        // No tick to pause at: the level plays on.
+    }
+}

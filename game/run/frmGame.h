@@ -1,6 +1,7 @@
 #pragma once
 // The game window: black, frameless, maximised. The display shows the game in it; it takes
 // the clicks that leave the title screen and end a finished run, and any key skips the intro.
+// Switching to another window pauses the level.
 #include <QWidget>
 
 class frmGame : public QWidget {
@@ -17,6 +18,8 @@ class frmGame : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Losing the keyboard focus to another window pauses a level being played.
+    void changeEvent(QEvent* event) override;
 
   private:
     bool pressed_ = false;

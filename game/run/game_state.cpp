@@ -33,6 +33,9 @@ int32_t GameOutcome;
 std::string LevelLoadFailure;
 int16_t LogCloseAllowed, IntroRunning, DisplayReady;
 
+int16_t Paused, ShowHelp;
+int32_t PausedAt;
+
 int16_t ShowInfo, ShowTimer, ShowFps;
 int32_t InfoShownAt, TimerShownAt, FpsShownAt;
 
@@ -93,6 +96,8 @@ void Reset() {
     GameOutcome = 0;
     LevelLoadFailure.clear();
     LogCloseAllowed = IntroRunning = DisplayReady = 0;
+    Paused = ShowHelp = 0;
+    PausedAt = 0;
     ShowInfo = ShowTimer = ShowFps = 0;
     InfoShownAt = TimerShownAt = FpsShownAt = 0;
     FpsHigh = 0;

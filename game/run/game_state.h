@@ -68,6 +68,11 @@ extern int32_t GameOutcome;
 extern std::string LevelLoadFailure;
 extern int16_t LogCloseAllowed, IntroRunning, DisplayReady;
 
+// Pause (P, the help box of F1, losing the keyboard focus): the level's jobs and its music
+// stand still from the tick PausedAt. ShowHelp (flag): the help box shows, paused.
+extern int16_t Paused, ShowHelp;
+extern int32_t PausedAt;
+
 // Heads-up display requests and the ticks they were last made at.
 extern int16_t ShowInfo, ShowTimer, ShowFps;
 extern int32_t InfoShownAt, TimerShownAt, FpsShownAt;

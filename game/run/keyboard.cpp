@@ -31,6 +31,7 @@ void InitKeyboard() {
     Line("Result: Exclusive access acquired");
     Keyboard->Acquire();
     Line("Result: DirectInput Aquired");
+    ResetCommandKeys();
 }
 
 // No handler of its own: the shut-down skips the rest of it on a failure.

@@ -77,6 +77,10 @@ bool AmbientDecays() {
 int32_t MsUntilNextJob() {
     using namespace GameState;
     const int32_t tick = Tick();
+    // Paused, no job is due, but game controllers are polled rather than heard, so their
+    // Start and Back are looked at this often.
+    constexpr int32_t kPausedPollMs = 50;
+    if (Paused == rt::kTrue) return kPausedPollMs;
     int32_t ms = MsUntilDue(tick, LoopTimers.LastMusicCheckTick, 1000);
     const auto job = [&](int32_t stamp, int32_t period) {
         ms = std::min(ms, MsUntilDue(tick, stamp, period));
@@ -97,22 +101,28 @@ int32_t MsUntilNextJob() {
 
 void MainLoopIteration() {
     using namespace GameState;
+    ModInput::ReadCommandKeys();
+    const bool paused = Paused == rt::kTrue;
     if (LevelInPlay == rt::kTrue) {
-        IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs, [] { AnimateTiles(); });
-        IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
-            ModInput::ReadGameKeys();
-            MoveByArrows();
-            ApplyConveyor();
-        });
-        IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
-        if (AmbientDecays())
-            IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
-        ExpireRequests();
+        // Paused, every job stands still; only the picture is drawn.
+        if (!paused) {
+            IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs,
+                  [] { AnimateTiles(); });
+            IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
+                ModInput::ReadGameKeys();
+                MoveByArrows();
+                ApplyConveyor();
+            });
+            IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
+            if (AmbientDecays())
+                IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
+            ExpireRequests();
+        }
         Draw();
     } else {
         IfDue(LoopTimers.LastTitleTick, 100, [] { ModGFX::DrawTitleFrame(); });
     }
-    IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
+    if (!paused) IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
     DoEvents();
     WaitForEvents(MsUntilNextJob());
 }
@@ -157,6 +167,12 @@ void RunMainLoop() {
         } catch (...) {
             // The log itself failed; the run still shuts down.
         }
+    }
+    // A run ended while paused leaves no piece held for the next run.
+    try {
+        ResumeGame();
+    } catch (...) {
+        GameState::Paused = GameState::ShowHelp = rt::kFalse;
     }
     ShutDownGame();
 }

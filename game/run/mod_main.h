@@ -41,6 +41,12 @@ void MainLoopIteration();
 void CountDownStep();
 void AmbientDecayStep();
 
+// Pause. A level in play (no end screen yet) pauses: the clock, every job, the ambient
+// decay and the music stand still; with help, the help box shows. Resuming moves every job's
+// stamp on by the time paused, so the clock neither loses nor gains a second.
+void PauseGame(bool withHelp);
+void ResumeGame();
+
 // Level list and passwords.
 int16_t LevelForPassword();  // the launcher's password
 int16_t LevelForPassword(const std::string& typed);

@@ -93,6 +93,7 @@ void StartNewGame() {
     GameRunning = rt::kTrue;
     LevelInPlay = rt::kFalse;
     GameOutcome = 0;
+    Paused = ShowHelp = rt::kFalse;
     RunMainLoop();
 }
 

@@ -154,6 +154,16 @@ TEST_F(GoldenTest, SpotLitLevelWithTimerAndFrameRate) {
     Compare("level_spot", {{10, 10, 120, 20}, {565, 3, 72, 34}});
 }
 
+TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {
+    FixtureLevel();
+    GS::Paused = -1;
+    ModGFX::DrawGameFrame();
+    Compare("paused", {{250, 222, 140, 36}});
+    GS::ShowHelp = -1;
+    ModGFX::DrawGameFrame();
+    Compare("help", {{120, 160, 400, 160}});
+}
+
 TEST_F(GoldenTest, CompletedScreen) {
     GS::Points = 1500;
     ModGFX::DrawCompletedScreen();
@@ -165,6 +175,14 @@ TEST_F(GoldenTest, OutOfTimeScreen) {
     GS::LevelNumber = 1;
     ModGFX::DrawOutOfTimeScreen();
     Compare("out_of_time", {{0, 0, 640, 85}});
+}
+
+TEST_F(GoldenTest, LevelLoadFailedScreen) {
+    GS::Points = 1500;
+    GS::LevelNumber = 4;
+    GS::LevelLoadFailure = "Line 700: Floor(11,19): expected a number from 0 to 255, found \"x\"";
+    ModGFX::DrawLoadFailedScreen();
+    Compare("load_failed", {{0, 0, 640, 110}});
 }
 
 // What a reader makes of the shown picture enlarged by a whole factor, as the game window
@@ -208,6 +226,30 @@ TEST_F(GoldenTest, TheEndScreensReadAtScalesOneAndTwo) {
 
         ModGFX::DrawLoadingScreen();
         EXPECT_THAT(Read(Shot(), scale).value_or(""), HasSubstr("PLEASE WAIT: LOADING"));
+
+        GS::LevelNumber = 4;
+        GS::LevelLoadFailure = "Line 17: expected a number from 0 to 255, found \"grass\"";
+        ModGFX::DrawLoadFailedScreen();
+        const std::string failed = Read(Shot(), scale).value_or("");
+        EXPECT_THAT(failed, HasSubstr("SORRY, LEVEL 4 COULD NOT BE LOADED")) << "scale " << scale;
+        EXPECT_THAT(failed, HasSubstr("EXPECTED A NUMBER FROM")) << "scale " << scale;
+        EXPECT_THAT(failed, HasSubstr("TOTAL POINTS: 24680")) << "scale " << scale;
+        GS::LevelNumber = 1;
+    }
+}
+
+// The longest lines of the end screens stay inside the screen: the wrapped reason of a
+// level that could not be loaded too.
+TEST_F(GoldenTest, EndScreenLinesFitTheScreen) {
+    GS::Points = 2000000000;
+    GS::LevelNumber = 32767;
+    GS::LevelLoadFailure = std::string(39, 'W') + " " + std::string(39, 'M') + " MW";
+    for (auto draw :
+         {ModGFX::DrawCompletedScreen, ModGFX::DrawOutOfTimeScreen, ModGFX::DrawLoadFailedScreen}) {
+        draw();
+        const QImage shot = Shot();
+        for (int y = 0; y < shot.height(); ++y)
+            ASSERT_EQ(shot.pixel(639, y), qRgb(0, 0, 0)) << "ink at the right edge, row " << y;
     }
 }
 

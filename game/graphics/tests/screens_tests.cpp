@@ -215,8 +215,8 @@ TEST_F(ScreensTest, TheEndScreensShowTheScoreAtNeutralGamma) {
     GS::LevelLoadFailure = "Line 17: Floor(0,0): expected a number from 0 to 255, found \"grass\"";
     ModGFX::DrawLoadFailedScreen();
     EXPECT_THAT(Back().texts, ElementsAre("SORRY, LEVEL 4 COULD NOT BE LOADED",
-                                          "LINE 17: FLOOR(0,0): EXPECTED A NUMBER FROM 0 TO",
-                                          "255, FOUND \"GRASS\"", "TOTAL POINTS: 1234"));
+                                          "LINE 17: FLOOR(0,0): EXPECTED A NUMBER",
+                                          "FROM 0 TO 255, FOUND \"GRASS\"", "TOTAL POINTS: 1234"));
     EXPECT_EQ(Back().textAt.back(), std::make_pair(5, 80));
 }
 

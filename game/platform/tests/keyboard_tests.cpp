@@ -6,6 +6,7 @@
 #include "game/platform/dx7.h"
 #include "game/platform/keymap.h"
 #include "game/platform/tests/test_app.h"
+#include "game/platform/tests/virtual_pad.h"
 
 namespace {
 
@@ -145,3 +146,58 @@ TEST_F(KeyboardTest, DeviceRulesAreKept) {
 }
 
 }  // namespace
+
+TEST_F(KeyboardTest, GameControllerButtonsAndSticksHoldKeys) {
+    zvtest::VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    EXPECT_EQ(Read().key, dx7::DIKEYBOARDSTATE{}.key);  // found, nothing held
+    struct Case {
+        SDL_GameControllerButton button;
+        int key;
+    };
+    for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_A, dx7::DIK_SPACE},
+                          Case{SDL_CONTROLLER_BUTTON_X, dx7::DIK_TAB},
+                          Case{SDL_CONTROLLER_BUTTON_Y, dx7::DIK_RETURN},
+                          Case{SDL_CONTROLLER_BUTTON_START, dx7::DIK_P},
+                          Case{SDL_CONTROLLER_BUTTON_BACK, dx7::DIK_ESCAPE},
+                          Case{SDL_CONTROLLER_BUTTON_DPAD_UP, dx7::DIK_UP},
+                          Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, dx7::DIK_DOWN},
+                          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, dx7::DIK_LEFT},
+                          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, dx7::DIK_RIGHT}}) {
+        pad.Button(c.button, true);
+        dx7::DIKEYBOARDSTATE want;
+        want.key[static_cast<size_t>(c.key)] = 0x80;
+        EXPECT_EQ(Read().key, want.key) << "button " << c.button;
+        EXPECT_EQ(keyboard->ControllerButtons(), 1u << c.button);
+        pad.Button(c.button, false);
+    }
+    EXPECT_EQ(Read().key, dx7::DIKEYBOARDSTATE{}.key);
+
+    // The left stick walks, diagonals included; a slight push is no push.
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    auto state = Read();
+    EXPECT_EQ(state.key[dx7::DIK_LEFT], 0x80);
+    EXPECT_EQ(state.key[dx7::DIK_DOWN], 0x80);
+    EXPECT_EQ(state.key[dx7::DIK_RIGHT] | state.key[dx7::DIK_UP], 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 8000);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -8000);
+    EXPECT_EQ(Read().key, dx7::DIKEYBOARDSTATE{}.key);
+
+    // The keyboard's keys and the controller's add up; unplugged, the controller holds nothing.
+    dx7::SetKeyDown(dx7::DIK_LEFT, true);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    state = Read();
+    EXPECT_EQ(state.key[dx7::DIK_LEFT] & state.key[dx7::DIK_UP], 0x80);
+    pad.Unplug();
+    state = Read();
+    EXPECT_EQ(state.key[dx7::DIK_UP], 0);
+    EXPECT_EQ(state.key[dx7::DIK_LEFT], 0x80);
+    EXPECT_EQ(keyboard->ControllerButtons(), 0u);
+
+    // One plugged in while the game runs is found at the next read.
+    zvtest::VirtualPad late;
+    late.Button(SDL_CONTROLLER_BUTTON_A, true);
+    Read();  // SDL takes a new controller's state at the update after it is opened
+    EXPECT_EQ(Read().key[dx7::DIK_SPACE], 0x80);
+}

@@ -160,6 +160,17 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
     EXPECT_GT(loud, 1000) << "the piano was not heard";
 }
 
+TEST_F(MusicTest, APausedPieceHoldsItsPlaceUntilUnpaused) {
+    auto music = Performance();
+    auto piece = loader->LoadSegment(File("half.mid", MakeMidi(768, 500000, 2, 384)));
+    auto state = music->PlaySegment(*piece, 0, 0);
+    music->SetPaused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // twice the piece's length
+    EXPECT_TRUE(music->IsPlaying(piece.get(), state.get()));
+    music->SetPaused(false);
+    EXPECT_TRUE(WaitUntil([&] { return !music->IsPlaying(piece.get(), state.get()); }, 3000));
+}
+
 TEST_F(MusicTest, FailuresGiveTheirCodes) {
     EXPECT_EQ(ErrorNumberOf([&] { loader->LoadSegment(dir.filePath("none.mid").toStdString()); }),
               dx7::DMUS_E_FAILEDOPEN);

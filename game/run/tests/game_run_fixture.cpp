@@ -227,15 +227,21 @@ GameRunTest& GameRunTest::SkipIntro() {
         [] { QTest::keyClick(ModMain::GameWindow(), Qt::Key_Space); });
 }
 
-GameRunTest& GameRunTest::ClickTitle() {
+GameRunTest& GameRunTest::WaitForTitle() {
     return When(
-        "click the title",
+        "the title shows",
         [this] {
             // The title shows once the loop has drawn a title frame in this run.
             return GameState::GameRunning == rt::kTrue && GameState::LevelInPlay != rt::kTrue &&
                    GameState::LoopTimers.LastTitleTick != titleTickAtStart_;
         },
-        [] { ClickGameWindowNow(); });
+        [] {});
+}
+
+GameRunTest& GameRunTest::ClickTitle() {
+    WaitForTitle();
+    return When(
+        "click the title", [] { return true; }, [] { ClickGameWindowNow(); });
 }
 
 GameRunTest& GameRunTest::Watch(std::function<void()> watcher) {

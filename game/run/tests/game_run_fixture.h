@@ -106,7 +106,9 @@ class GameRunTest : public ::testing::Test {
     // A key on the game window as soon as the intro plays (or, without an intro, when the
     // main loop has started).
     GameRunTest& SkipIntro();
-    // A click on the game window once the title screen shows (the loop runs, no level yet).
+    // Waits until the title screen shows (the loop has drawn a title frame, no level yet).
+    GameRunTest& WaitForTitle();
+    // A click on the game window once the title screen shows.
     GameRunTest& ClickTitle();
     // A click on the game window now (to end a run on its end screen).
     GameRunTest& ClickGameWindow();

@@ -1,0 +1,103 @@
+// What a paused level shows over its picture: "PAUSED", or the help box with the keys.
+#include <iterator>
+
+#include "game/graphics/gfx_state.h"
+#include "game/graphics/mod_gfx.h"
+#include "game/run/game_state.h"
+#include "runtime/paths.h"
+
+namespace ModGFX {
+
+using namespace dx7;
+
+namespace {
+
+constexpr int32_t kHelpWidth = 400, kHelpHeight = 160;
+constexpr int32_t kHelpX = (640 - kHelpWidth) / 2, kHelpY = (480 - kHelpHeight) / 2;
+
+struct HelpLine {
+    const char* key;
+    const char* does;
+};
+// The README's table of keys.
+constexpr HelpLine kHelpLines[] = {
+    {"Arrow keys", "walk (two arrows at once walk diagonally)"},
+    {"Space", "take an exit, use a teleporter, press a key switch"},
+    {"Tab", "the level's info window"},
+    {"Enter", "the clock"},
+    {"F", "the frame rate"},
+    {"P", "pause, and go on again"},
+    {"F1", "these keys"},
+    {"F11", "fill the screen, or whole-number scaling"},
+    {"Esc", "end the game run"},
+    {"Controller", "D-pad or left stick walk; A Space, X Tab,"},
+    {"", "Y Enter, Start P, Back Esc"},
+};
+
+// The help box's frame is the info window's picture, made to the box's size when first
+// needed (and again after the display was lost), so the box is drawn like the info window.
+DirectDrawSurface7& HelpBox() {
+    if (!HelpSurf || HelpSurf->IsLost()) {
+        HelpSurf.reset();
+        if (!GameState::DDraw) throw rt::RuntimeError(rt::kObjectNotSet);
+        DDSURFACEDESC2 desc;
+        desc.lFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        desc.lWidth = kHelpWidth;
+        desc.lHeight = kHelpHeight;
+        HelpSurf = GameState::DDraw->CreateSurfaceFromFile(
+            rt::InProgramFolder("\\graphics\\InfoWindow.Jpg").string(), desc);
+    }
+    return *HelpSurf;
+}
+
+void DrawHelpBox(DirectDrawSurface7& back) {
+    DirectDrawSurface7* box = &back;
+    int32_t x0 = kHelpX, y0 = kHelpY;
+    try {
+        box = &HelpBox();
+        x0 = y0 = 0;
+    } catch (const rt::RuntimeError&) {
+        // Without the picture the box is drawn straight onto the frame, frameless.
+    }
+    box->BltColorFill(RECT{x0 + 5, y0 + 6, x0 + kHelpWidth - 5, y0 + kHelpHeight - 6}, 0);
+    TextFont.name = "verdana";
+    TextFont.bold = false;
+    TextFont.size = 8;
+    box->SetFont(TextFont);
+    box->SetFontTransparency(true);
+    box->SetForeColor(RGB(128, 128, 128));
+    int32_t y = y0 + 8;
+    box->DrawText(x0 + 10, y, "Paused. The keys (any key goes on):", false);
+    y += 15;
+    for (const HelpLine& line : kHelpLines) {
+        box->DrawText(x0 + 10, y, line.key, false);
+        box->DrawText(x0 + 90, y, line.does, false);
+        y += 11;
+    }
+    if (box != &back) {
+        back.BltFast(kHelpX, kHelpY, *box, RECT{0, 0, kHelpWidth, kHelpHeight}, DDBLTFAST_WAIT);
+    }
+}
+
+void DrawPausedText(DirectDrawSurface7& back) {
+    back.BltColorFill(RECT{250, 222, 390, 258}, 0);
+    TextFont.name = "Digiface";
+    TextFont.bold = true;
+    TextFont.size = 20;
+    back.SetFont(TextFont);
+    back.SetForeColor(RGB(100, 100, 200));
+    back.DrawText(274, 226, "PAUSED", false);
+}
+
+}  // namespace
+
+void DrawPauseScreen(DirectDrawSurface7& back) {
+    if (GameState::Paused != rt::kTrue) return;
+    if (GameState::ShowHelp == rt::kTrue) {
+        DrawHelpBox(back);
+    } else {
+        DrawPausedText(back);
+    }
+}
+
+}  // namespace ModGFX

@@ -1,0 +1,97 @@
+// The keys that act once per press rather than while held, read on every iteration of the
+// main loop: they must work while the input job does not run (the title screen, a pause).
+#include <QWidget>
+#include <array>
+
+#include "game/platform/dx7.h"
+#include "game/run/fatal_error.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_input.h"
+#include "game/run/mod_main.h"
+#include "runtime/convert.h"
+
+namespace ModInput {
+namespace {
+
+struct Snapshot {
+    std::array<uint8_t, 256> keys{};
+    uint32_t buttons = 0;
+};
+
+// The last snapshot read; none until the first read of a run, so that a key still held from
+// before (Escape that skipped the intro) is no press.
+Snapshot last;
+bool haveLast = false;
+
+constexpr uint32_t Bit(dx7::ControllerButton b) {
+    return 1u << static_cast<unsigned>(b);
+}
+
+}  // namespace
+
+void ResetCommandKeys() {
+    haveLast = false;
+}
+
+void ReadCommandKeys() {
+    using namespace GameState;
+    if (!Keyboard) return;
+    Snapshot now;
+    try {
+        dx7::DIKEYBOARDSTATE state;
+        Keyboard->GetDeviceStateKeyboard(state);
+        now.keys = state.key;
+        now.buttons = Keyboard->ControllerButtons();
+    } catch (const std::exception&) {
+        return;  // read again next time; no press is lost with a held key
+    }
+    const Snapshot before = haveLast ? last : now;
+    last = now;
+    haveLast = true;
+    auto pressed = [&](int code) {
+        const auto i = static_cast<size_t>(code);
+        return now.keys[i] != 0 && before.keys[i] == 0;
+    };
+    auto buttonPressed = [&](dx7::ControllerButton b) {
+        return (now.buttons & Bit(b)) != 0 && (before.buttons & Bit(b)) == 0;
+    };
+
+    auto anyPressed = [&] {
+        for (size_t i = 0; i < now.keys.size(); ++i)
+            if (now.keys[i] != 0 && before.keys[i] == 0) return true;
+        return (now.buttons & ~before.buttons) != 0;
+    };
+
+    if (LevelInPlay == rt::kTrue) {
+        if (Paused == rt::kTrue) {
+            // Paused the input job stands still, so Escape is read here.
+            if (now.keys[dx7::DIK_ESCAPE] != 0) {
+                GameRunning = rt::kFalse;
+            } else if (ShowHelp == rt::kTrue) {
+                if (anyPressed()) ModMain::ResumeGame();  // any key closes the help box
+            } else if (pressed(dx7::DIK_P)) {
+                ModMain::ResumeGame();
+            } else if (pressed(dx7::DIK_F1)) {
+                ModMain::PauseGame(true);
+            }
+        } else if (pressed(dx7::DIK_P)) {
+            ModMain::PauseGame(false);
+        } else if (pressed(dx7::DIK_F1)) {
+            ModMain::PauseGame(true);
+        }
+    } else {
+        // The title screen: Escape (a controller's Back) ends the run, a controller's A is
+        // the click.
+        if (pressed(dx7::DIK_ESCAPE)) {
+            GameRunning = rt::kFalse;
+        } else if (buttonPressed(dx7::ControllerButton::A)) {
+            try {
+                ModMain::GameFormClick();
+            } catch (...) {
+                ModMain::EndProgram(ModMain::CurrentRuntimeError());
+            }
+        }
+    }
+}
+
+}  // namespace ModInput

@@ -1,0 +1,239 @@
+// The keys that act once per press, and game controllers, in whole game runs.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <vector>
+
+#include "game/platform/dx7.h"
+#include "game/platform/tests/virtual_pad.h"
+#include "game/run/game_state.h"
+#include "game/run/mod_main.h"
+#include "game/run/tests/game_run_fixture.h"
+#include "levelfile/level.h"
+#include "runtime/convert.h"
+
+namespace zvtest {
+namespace {
+
+namespace GS = GameState;
+using ::testing::Contains;
+using ::testing::Not;
+
+// Five minutes on the clock, the player on a start gate at (5, 5) of an open floor.
+levelfile::Level OpenLevel() {
+    levelfile::Level level;
+    level.levelName = "Open";
+    level.levelCreator = "Harness";
+    level.graphicsSet = kGraphicsSet;
+    level.timeLimitMinutes = 5;
+    level.floor[levelfile::CellIndex(5, 5)] = 38;
+    return level;
+}
+
+class CommandKeys : public GameRunTest {
+  protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        WriteLevel(1, OpenLevel());
+    }
+    // Records whether a level was ever in play.
+    void WatchPlay() {
+        Watch([this] { played_ = played_ || GS::LevelInPlay == rt::kTrue; });
+    }
+    bool played_ = false;
+};
+
+TEST_F(CommandKeys, EscapeOnTheTitleEndsTheRun) {
+    WatchPlay();
+    SkipIntro().WaitForTitle().PressEscape();
+    Run();
+    EXPECT_FALSE(played_);
+    EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
+    EXPECT_THAT(Log(), Not(Contains("Loading Level...")));
+}
+
+TEST_F(CommandKeys, EscapeHeldFromTheIntroIsNoPressOnTheTitle) {
+    WatchPlay();
+    When(
+        "hold Escape", [] { return true; }, [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, true); });
+    SkipIntro().WaitForTitle().Wait(500);
+    When(
+        "still on the title", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::GameRunning, rt::kTrue);
+            dx7::SetKeyDown(dx7::DIK_ESCAPE, false);
+        });
+    Wait(100).PressEscape();
+    Run();
+    EXPECT_FALSE(played_);
+}
+
+TEST_F(CommandKeys, AGameControllerPlaysAWholeRun) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    int16_t startX = -1;
+    auto press = [&](SDL_GameControllerButton b, int ms) {
+        When(
+            "press button " + std::to_string(b), [] { return true; },
+            [&pad, b] { pad.Button(b, true); });
+        Wait(ms);
+        When(
+            "release button " + std::to_string(b), [] { return true; },
+            [&pad, b] { pad.Button(b, false); });
+    };
+    SkipIntro().WaitForTitle();
+    press(SDL_CONTROLLER_BUTTON_A, 100);  // the click
+    When(
+        "the level is in play", [] { return GS::LevelInPlay == rt::kTrue; },
+        [&] { startX = GS::PlayerX; });
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1000);
+    When(
+        "walked right", [] { return true; },
+        [&] {
+            EXPECT_GT(GS::PlayerX, startX);
+            startX = GS::PlayerX;
+        });
+    When(
+        "push the stick up and left", [] { return true; },
+        [&pad] {
+            pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32000);
+            pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32000);
+        });
+    Wait(300);
+    When(
+        "walked up and left", [] { return true; },
+        [&] {
+            pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+            pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            EXPECT_LT(GS::PlayerX, startX);
+            EXPECT_LT(GS::PlayerY, 5);
+        });
+    press(SDL_CONTROLLER_BUTTON_X, 100);
+    When(
+        "the info window shows", [] { return true; }, [] { EXPECT_EQ(GS::ShowInfo, rt::kTrue); });
+    When(
+        "press Back", [] { return true; },
+        [&pad] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, true); });
+    When(
+        "the loop ends on Back", [] { return GS::GameRunning != rt::kTrue; },
+        [&pad] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, false); });
+    Run();
+    EXPECT_EQ(GS::GameRunning, rt::kFalse);
+    EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
+}
+
+TEST_F(CommandKeys, PauseStopsTheClockAndTheLevelAndLosesNoTime) {
+    // The tick of every clock step, and of the pause and the resume.
+    std::vector<int32_t> steps;
+    int32_t pausedAt = 0, resumedAt = 0;
+    int16_t lastSeconds = -1;
+    Watch([&] {
+        if (GS::LevelInPlay != rt::kTrue) return;
+        const int32_t tick = GS::GetDX7().TickCount();
+        if (GS::TimeLeftSeconds != lastSeconds) {
+            if (lastSeconds != -1) steps.push_back(tick);
+            lastSeconds = GS::TimeLeftSeconds;
+        }
+        if (GS::Paused == rt::kTrue && pausedAt == 0) pausedAt = tick;
+        if (GS::Paused != rt::kTrue && pausedAt != 0 && resumedAt == 0) resumedAt = tick;
+    });
+    int16_t x = 0;
+    size_t stepsBefore = 0;
+    SkipIntro().ClickTitle().Wait(2500).Hold(dx7::DIK_P, 100);
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; },
+        [&] {
+            x = GS::PlayerX;
+            stepsBefore = steps.size();
+        });
+    Hold(dx7::DIK_RIGHT, 3000).Wait(7000);
+    When(
+        "nothing moved", [] { return true; },
+        [&] {
+            EXPECT_EQ(steps.size(), stepsBefore) << "the clock ran while paused";
+            EXPECT_EQ(GS::PlayerX, x) << "the player walked while paused";
+            EXPECT_EQ(GS::Paused, rt::kTrue);
+        });
+    Hold(dx7::DIK_P, 100).Wait(3000).PressEscape();
+    Run();
+    ASSERT_GT(resumedAt, pausedAt);
+    ASSERT_GT(steps.size(), stepsBefore + 2);
+    // Steps a second apart, but the one across the pause later by exactly the time paused
+    // (within the frame the state is seen in).
+    const int32_t across = steps[stepsBefore] - steps[stepsBefore - 1];
+    EXPECT_NEAR(across, 1000 + (resumedAt - pausedAt), 20);
+    EXPECT_NEAR(steps[stepsBefore + 1] - steps[stepsBefore], 1000, 20);
+}
+
+TEST_F(CommandKeys, EscapeEndsAPausedRun) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_P, 100);
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; }, [] {});
+    PressEscape();
+    Run();
+    EXPECT_EQ(GS::Paused, rt::kFalse);
+    EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
+}
+
+TEST_F(CommandKeys, F1ShowsTheHelpPausedAndAnyKeyGoesOn) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_F1, 100);
+    When(
+        "the help shows", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::ShowHelp, rt::kTrue);
+            EXPECT_EQ(GS::Paused, rt::kTrue);
+        });
+    Wait(2000).Hold(50, 100);  // M
+    When(
+        "the help is gone", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::ShowHelp, rt::kFalse);
+            EXPECT_EQ(GS::Paused, rt::kFalse);
+        });
+    PressEscape();
+    Run();
+}
+
+TEST_F(CommandKeys, SwitchingToAnotherWindowPauses) {
+    QWidget other;
+    SkipIntro().ClickTitle().Wait(200);
+    When(
+        "another window takes the focus", [] { return true; },
+        [&other] {
+            ModMain::GameWindow()->activateWindow();
+            QApplication::processEvents();
+            other.show();
+            other.activateWindow();
+            QApplication::processEvents();
+        });
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; }, [] {});
+    PressEscape();
+    Run();
+}
+
+TEST_F(CommandKeys, AControllersStartPausesAndGoesOn) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    auto press = [&](SDL_GameControllerButton b) {
+        When(
+            "press", [] { return true; }, [&pad, b] { pad.Button(b, true); });
+        Wait(100);
+        When(
+            "release", [] { return true; }, [&pad, b] { pad.Button(b, false); });
+        Wait(100);
+    };
+    SkipIntro().ClickTitle().Wait(200);
+    press(SDL_CONTROLLER_BUTTON_START);
+    When(
+        "paused", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kTrue); });
+    press(SDL_CONTROLLER_BUTTON_START);
+    When(
+        "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
+    PressEscape();
+    Run();
+}
+
+}  // namespace
+}  // namespace zvtest
