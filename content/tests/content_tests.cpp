@@ -362,7 +362,8 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     return files;
 }
 
-TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
+// The second build runs in a decimal-comma locale: data files are the same on every machine.
+TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDidInAnyLocale) {
     const char* source = std::getenv("ZV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path tmp = fs::temp_directory_path() / ("zv-content-" + std::to_string(::getpid()));
@@ -370,7 +371,8 @@ TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
     std::map<std::string, std::string> builds[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path out = tmp / std::to_string(i);
-        const std::string cmd = std::string("QT_QPA_PLATFORM=offscreen '") + ZV_CONTENTBUILDER +
+        const std::string locale = i == 0 ? "LC_ALL=C.UTF-8" : "LC_ALL=de_DE.UTF-8";
+        const std::string cmd = locale + " QT_QPA_PLATFORM=offscreen '" + ZV_CONTENTBUILDER +
                                 "' '" + (fs::path(source) / "content").string() + "' '" +
                                 out.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -378,7 +380,7 @@ TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
     }
     fs::remove_all(tmp);
     ASSERT_GT(builds[0].size(), 30u);
-    EXPECT_TRUE(builds[0] == builds[1]) << "the builder is not deterministic";
+    EXPECT_TRUE(builds[0] == builds[1]) << "the builder is not deterministic or follows the locale";
     // And bin/ holds exactly that content.
     for (const auto& [name, bytes] : builds[0])
         EXPECT_TRUE(formats::ReadBytes(Bin() / name) == bytes) << name << " differs in bin/";

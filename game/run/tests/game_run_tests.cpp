@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 #include <QTest>
+#include <charconv>
+#include <regex>
 
 #include "game/dxerrors/clsDX7Err.h"
 #include "game/platform/dx7.h"
@@ -14,6 +16,7 @@
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
+#include "runtime/format.h"
 #include "runtime/paths.h"
 #include "runtime/tests/user_folders_env.h"
 #include "runtime/textfile.h"
@@ -436,9 +439,25 @@ TEST_F(GameRun, ALoopAcrossMidnightReportsItsTrueLength) {
     const std::string raw = RawLog();
     const size_t at = raw.find("Game Loop Lasted ");
     ASSERT_NE(at, std::string::npos);
-    const double seconds = std::stod(raw.substr(at + 17));
+    double seconds = 0;
+    std::from_chars(raw.data() + at + 17, raw.data() + raw.size(), seconds);
     EXPECT_GT(seconds, 3.0);
     EXPECT_LT(seconds, 8.0);
+}
+
+TEST_F(GameRun, InADecimalCommaLocaleTheLogsNumbersUseItsSeparators) {
+    static const rt::NumberSeparators kComma{.decimal = ',', .group = '.'};
+    rt::SetSeparatorsForTesting(&kComma);
+    ClickTitle().Wait(200).PressEscape();
+    Run();
+    const std::string raw = RawLog();
+    const auto holds = [&raw](const char* pattern) {
+        return std::regex_search(raw, std::regex(pattern));
+    };
+    EXPECT_TRUE(holds("Intro Sequence Lasted [0-9]+,[0-9] seconds\r\n")) << raw;
+    EXPECT_TRUE(holds("Game Loop Lasted -?[0-9]*,[0-9][0-9] Seconds\r\n"));
+    EXPECT_TRUE(holds("Total Physical RAM is [0-9]{1,3}(\\.[0-9]{3})+,[0-9] Kb\r\n"));
+    EXPECT_TRUE(holds("Available Video Memory totals [0-9]+ Kb \\([0-9]+,[0-9]%\\)"));
 }
 
 using GameRunDeathTest = GameRun;
