@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +85,10 @@ class Display {
         return display;
     }
     int Scale() const { return scale_; }
+    void Resize(int width, int height) {
+        window_->resize(width, height);
+        QApplication::processEvents();
+    }
 
   private:
     Display() {
@@ -173,6 +178,84 @@ void BM_FrameSpotLighting20Lamps(benchmark::State& state) {
     Frames(state, true);
 }
 
+// A frame in which only the player moved, between two neighbouring cells: composed and
+// presented at scale 2, against a memcpy of those two cells' bytes in the window's picture.
+void BM_FramePlayerMovedTwoCells(benchmark::State& state) {
+    Display& display = Display::Get();
+    if (display.Scale() != 2) {
+        state.SkipWithError("the presentation is not at scale 2");
+        return;
+    }
+    Level(false);
+    constexpr size_t kCellBytes = 2 * (32 * 32 * 4);
+    std::vector<char> from(kCellBytes, 1), to(kCellBytes);
+    using Clock = std::chrono::steady_clock;
+    const int n = 20000;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        from[0] = static_cast<char>(i);
+        std::memcpy(to.data(), from.data(), kCellBytes);
+        benchmark::ClobberMemory();
+    }
+    const double baseNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+    int step = 0;
+    start = Clock::now();
+    for (auto _ : state) {
+        step ^= 1;
+        GS::PlayerX = static_cast<int16_t>(10 + step);
+        GS::PlayerY = 15;
+        GS::PlayerPixelX = static_cast<int16_t>(GS::PlayerX * 16);
+        GS::PlayerPixelY = 240;
+        ModGFX::DrawGameFrame();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["ratio"] = ns / baseNs;
+}
+
+// Frames of a walking player in fit at 1024 x 768 (1.6 times: enlarged twice, then smoothly
+// scaled down), against the same frames at whole-number scale 2 in a 1280 x 960 window: the
+// ratio is what fit costs over the scaling the frame benchmarks measure.
+void BM_FrameFit1024x768(benchmark::State& state) {
+    Display& display = Display::Get();
+    if (display.Scale() != 2) {
+        state.SkipWithError("the presentation is not at scale 2");
+        return;
+    }
+    Level(false);
+    int step = 0;
+    auto frame = [&step] {
+        step = (step + 1) % 600;
+        GS::PlayerX = static_cast<int16_t>(step / 16);
+        GS::PlayerY = 15;
+        GS::PlayerPixelX = static_cast<int16_t>(step);
+        GS::PlayerPixelY = 240;
+        ModGFX::DrawGameFrame();
+    };
+    using Clock = std::chrono::steady_clock;
+    const int n = 600;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i)
+        frame();
+    const double wholeNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+    display.Resize(1024, 768);
+    dx7::SetFitToScreen(true);
+    if (dx7::LastPresentedFrame().shownWidth != 1024) {
+        state.SkipWithError("fit does not fill 1024 x 768");
+    } else {
+        start = Clock::now();
+        for (auto _ : state)
+            frame();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
+        state.counters["ratio"] = ns / wholeNs;
+    }
+    dx7::SetFitToScreen(false);
+    display.Resize(1280, 960);
+}
+
 // The floor: one memcpy of the bytes a frame moves.
 void BM_MemcpyFloor(benchmark::State& state) {
     std::vector<char> from(kFrameBytes, 1), to(kFrameBytes);
@@ -199,6 +282,8 @@ void BM_SetAmbientGamma(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFloor);
 BENCHMARK(BM_FrameWithoutLighting);
 BENCHMARK(BM_FrameSpotLighting20Lamps);
+BENCHMARK(BM_FramePlayerMovedTwoCells);
+BENCHMARK(BM_FrameFit1024x768);
 BENCHMARK(BM_SetAmbientGamma);
 
 }  // namespace

@@ -204,6 +204,9 @@ void frmEditor::picBox_MouseMove(QMouseEvent* event) {
             }
             dragCell_ = here;
         }
+    } else {
+        // Cells crossed with another button held stay unpainted, also by the next line.
+        dragCell_.reset();
     }
     SetStatus(CanvasStatus(col, row));
 }

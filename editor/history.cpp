@@ -94,13 +94,12 @@ void ForgetHistory() {
     History().clear();
 }
 
-LevelSettings LevelSettings::Of(const levelfile::Level& level) {
-    auto& source = const_cast<levelfile::Level&>(level);  // the accessors are not const
+LevelSettings LevelSettings::Of(levelfile::Level& level) {
     LevelSettings s;
     for (size_t i = 0; i < std::size(kTextFields); ++i)
-        s.texts[i] = source.Text(kTextFields[i]);
+        s.texts[i] = level.Text(kTextFields[i]);
     for (size_t i = 0; i < std::size(kNumberFields); ++i)
-        s.numbers[i] = source.Number(kNumberFields[i]);
+        s.numbers[i] = level.Number(kNumberFields[i]);
     return s;
 }
 

@@ -35,7 +35,7 @@ struct CellChange {
 struct LevelSettings {
     std::array<std::string, 5> texts;
     std::array<int16_t, 10> numbers{};
-    static LevelSettings Of(const levelfile::Level& level);
+    static LevelSettings Of(levelfile::Level& level);
     void ApplyTo(levelfile::Level& level) const;
     bool operator==(const LevelSettings&) const = default;
 };

@@ -120,7 +120,8 @@ size_t ScanNumber(std::string_view text, double& value) {
     } else {
         if (exponent10 > 100000) exponent10 = 100000;
         if (exponent10 < -100000) exponent10 = -100000;
-        // A dropped non-zero digit is kept as a trailing 1 so the rounding sees it.
+        // A dropped non-zero digit is kept as a trailing 1 so the rounding sees it. The
+        // literal has no decimal point, so strtod reads it the same in every locale.
         char literal[kKept + 32];
         std::snprintf(literal, sizeof literal, "%.*s%se%ld", kept, digits, dropped ? "1" : "",
                       dropped ? exponent10 - 1 : exponent10);

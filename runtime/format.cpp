@@ -1,9 +1,9 @@
 #include "runtime/format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/error.h"
@@ -53,8 +53,11 @@ std::string Format(double x, std::string_view pattern) {
 
     // The library formats the number's 15 significant digits, rounding that decimal text
     // half away from zero (0.15 gives ".2" although the double lies just below 0.15).
+    // to_chars writes a decimal point whatever the locale, so the digits sit where expected.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     std::string digits(1, buf[0]);
     digits.append(buf + 2, 14);
     const int exponent = std::atoi(buf + 17);  // after "d.dddddddddddddde"

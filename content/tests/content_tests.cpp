@@ -19,15 +19,13 @@
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
-#include "solver/solver.h"
+#include "shipped.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-fs::path Bin() {
-    const char* dir = std::getenv("ZV_BIN_DIR");
-    return dir ? fs::path(dir) : fs::path("bin");
-}
+using shipped::Bin;
+using shipped::Levels;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -57,19 +55,6 @@ double Luma(uint32_t rgb) {
 // The black that the sprite's colour key removes: black once the picture is 16-bit RGB565.
 bool KeyedOut(uint32_t rgb) {
     return ((rgb >> 16) & 0xff) < 8 && ((rgb >> 8) & 0xff) < 4 && (rgb & 0xff) < 8;
-}
-
-// Every level file in levels/, by number.
-std::map<int, levelfile::Level> Levels() {
-    std::map<int, levelfile::Level> levels;
-    for (const auto& e : fs::directory_iterator(Bin() / "levels")) {
-        const int n = std::stoi(e.path().stem().string());
-        levelfile::Level lv;
-        levelfile::LevelModelSink sink(lv);
-        levelfile::ReadLevelFile(e.path(), sink);  // throws on any fault the reader finds
-        levels.emplace(n, lv);
-    }
-    return levels;
 }
 
 // ---- pictures ---------------------------------------------------------------------------
@@ -281,21 +266,6 @@ TEST(ContentLevels, EveryLevelNamesContentThatExistsWithinTheEditorsLimits) {
     }
 }
 
-TEST(ContentLevels, EveryLevelIsWonByTheSolverWithinATightClock) {
-    for (const auto& [n, lv] : Levels()) {
-        SCOPED_TRACE("level " + std::to_string(n) + " \"" + lv.levelName + "\"");
-        const solver::Solution s = solver::Solve(lv);
-        ASSERT_TRUE(s.Won()) << s.reason;
-        EXPECT_EQ(s.trapStates, 0) << "a player can get stuck at (" << s.trapX << "," << s.trapY
-                                   << ") with no way to an exit";
-        const int limit = solver::TimeLimitMs(lv);
-        // Fair: the best route leaves a player time to look around. Tight: the clock is no
-        // more than about three times the best route plus a margin (or half a minute).
-        EXPECT_GE(limit - s.RouteMs(), 8000);
-        EXPECT_LE(limit, std::max(30000, 3 * s.RouteMs() + 17000));
-    }
-}
-
 TEST(ContentLevels, ExitsChainEveryLevelFromLevelOneToTheCompletedScreen) {
     const auto levels = Levels();
     std::set<int> reached = {1};
@@ -323,35 +293,6 @@ TEST(ContentLevels, ExitsChainEveryLevelFromLevelOneToTheCompletedScreen) {
     EXPECT_TRUE(outOfOrder) << "the campaign does not simply count up";
 }
 
-TEST(ContentLevels, TheCampaignUsesEveryTileKindLightingOptionAndSeveralSets) {
-    std::set<int> codes;
-    std::set<Tiles::Kind> kinds;
-    std::set<std::string> graphics, sounds, music;
-    bool spot = false, ambient = false, decay = false;
-    for (const auto& [n, lv] : Levels()) {
-        for (uint8_t c : lv.floor) {
-            codes.insert(c);
-            kinds.insert(Tiles::KindOf(c));
-        }
-        graphics.insert(lv.graphicsSet);
-        sounds.insert(lv.soundSet);
-        music.insert(lv.musicFile);
-        spot |= lv.useLighting && lv.useSpotLighting;
-        ambient |= lv.useLighting && lv.useAmbientLighting && !lv.decreaseAmbient &&
-                   (lv.ambientRed || lv.ambientGreen || lv.ambientBlue);
-        decay |= lv.useLighting && lv.useAmbientLighting && lv.decreaseAmbient;
-    }
-    EXPECT_EQ(kinds.size(), static_cast<size_t>(Tiles::Kind::Undefined) + 1);
-    for (int c : {14, 15, 16, 17, 35, 36, 37, 62, 63, 64, 65})
-        EXPECT_TRUE(codes.count(c)) << c;
-    EXPECT_TRUE(spot);
-    EXPECT_TRUE(ambient);
-    EXPECT_TRUE(decay);
-    EXPECT_GE(graphics.size(), 3u);
-    EXPECT_GE(sounds.size(), 2u);
-    EXPECT_GE(music.size(), 3u);
-}
-
 // ---- the builder ------------------------------------------------------------------------
 
 std::map<std::string, std::string> Tree(const fs::path& root) {
@@ -362,7 +303,8 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     return files;
 }
 
-TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
+// The second build runs in a decimal-comma locale: data files are the same on every machine.
+TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDidInAnyLocale) {
     const char* source = std::getenv("ZV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path tmp = fs::temp_directory_path() / ("zv-content-" + std::to_string(::getpid()));
@@ -370,7 +312,8 @@ TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
     std::map<std::string, std::string> builds[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path out = tmp / std::to_string(i);
-        const std::string cmd = std::string("QT_QPA_PLATFORM=offscreen '") + ZV_CONTENTBUILDER +
+        const std::string locale = i == 0 ? "LC_ALL=C.UTF-8" : "LC_ALL=de_DE.UTF-8";
+        const std::string cmd = locale + " QT_QPA_PLATFORM=offscreen '" + ZV_CONTENTBUILDER +
                                 "' '" + (fs::path(source) / "content").string() + "' '" +
                                 out.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -378,7 +321,7 @@ TEST(ContentBuilder, TwoBuildsLayOutTheSameBytesAsTheBuildDid) {
     }
     fs::remove_all(tmp);
     ASSERT_GT(builds[0].size(), 30u);
-    EXPECT_TRUE(builds[0] == builds[1]) << "the builder is not deterministic";
+    EXPECT_TRUE(builds[0] == builds[1]) << "the builder is not deterministic or follows the locale";
     // And bin/ holds exactly that content.
     for (const auto& [name, bytes] : builds[0])
         EXPECT_TRUE(formats::ReadBytes(Bin() / name) == bytes) << name << " differs in bin/";
@@ -433,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"levels/1.txt", "\n#S.....a", "\n#S....a", "40 characters"},
         Fault{"levels/1.txt", "\n#S.....a", "\n#S....Qa", "'Q' is not in the legend"},
         Fault{"levels/1.txt", "name     Meadow Walk", "name     Meadow Walkabout", "at most 12"},
-        Fault{"levels/1.txt", "time     0:30", "time     0:75", "time: 0:00 to 10:59"},
+        Fault{"levels/1.txt", "time     0:40", "time     0:75", "time: 0:00 to 10:59"},
         Fault{"levels/1.txt", "music    Dirt.Mid", "music    Missing.Mid", "no piece Missing.Mid"},
         Fault{"levels/1.txt", "spot     off", "spotlight off", "unknown key \"spotlight\""},
         Fault{"levels/2.txt", "password ORCHARDS", "password MEADOWLY", "repeats another level"},

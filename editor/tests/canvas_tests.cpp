@@ -58,12 +58,15 @@ TEST_F(EditorTest, MovingWithOtherButtonsHeldPaintsNothing) {
     MoveCanvas(CellCentre(4, 2), Qt::LeftButton | Qt::MiddleButton);
     MoveCanvas(CellCentre(5, 2), Qt::RightButton);
     MoveCanvas(CellCentre(6, 2), Qt::NoButton);
-    EXPECT_EQ(Floor(2, 2), 9);  // the press itself
+    MoveCanvas(CellCentre(8, 2), Qt::LeftButton);  // left alone again: paints from here on
+    EXPECT_EQ(Floor(2, 2), 9);                     // the press itself
+    EXPECT_EQ(Floor(8, 2), 9);
     for (int col = 3; col <= 6; ++col)
         EXPECT_EQ(Floor(col, 2), 0) << col;
-    // The middle button on the canvas does nothing at all.
+    // The middle button picks the cell's tile; it paints nothing and asks nothing.
     PressCanvas(7, 2, Qt::MiddleButton);
     EXPECT_EQ(Floor(7, 2), 0);
+    EXPECT_EQ(ModEditor::SelectedBlock, 0);
     EXPECT_TRUE(prompts.inputPrompts.empty());
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "game/platform/result_codes.h"
+
 namespace DXErrorTables {
 
 struct Row {
@@ -20,9 +22,7 @@ struct Family {
 };
 
 // A result code written as its 32-bit pattern (0x8876000A).
-constexpr int32_t Code(uint32_t pattern) {
-    return static_cast<int32_t>(pattern);
-}
+using dx7::Code;
 
 extern const Family kD3DRM;
 extern const Family kD3DIM;

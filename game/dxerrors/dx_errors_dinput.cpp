@@ -1,11 +1,12 @@
 // The DirectInput result codes.
 #include "game/dxerrors/dx_error_tables.h"
+#include "game/platform/result_codes.h"
 
 namespace DXErrorTables {
 namespace {
 
 constexpr Row kRows[] = {
-    {5, "DIERR_INVALIDPARAM",
+    {dx7::DIERR_INVALIDPARAM, "DIERR_INVALIDPARAM",
      "An invalid parameter was passed to the returning function, or the object was not in a state "
      "that permitted the function to be called."},
     {7, "DIERR_OUTOFMEMORY",
@@ -15,7 +16,7 @@ constexpr Row kRows[] = {
     {Code(0x80004002), "DIERR_NOAGGREGATION", "This object does not support aggregation."},
     {Code(0x80004005), "DIERR_GENERIC",
      "An undetermined error occurred inside the DirectInput subsystem."},
-    {Code(0x80040154), "DIERR_DEVIDENOTREG",
+    {dx7::DIERR_DEVICENOTREG, "DIERR_DEVIDENOTREG",
      "The device or device instance is not registered with DirectInput."},
     {Code(0x80040201), "DIERR_DEVIDEFULL", "The device is full."},
     {Code(0x80040202), "DIERR_MOREDATA",
@@ -39,10 +40,10 @@ constexpr Row kRows[] = {
      "The device already has an event notification associated with it."},
     {Code(0x80070006), "DIERR_INVALIDHANDLE", "The handle passed to the method is not valid."},
     {Code(0x80070007), "E_PENDING", "Data is not yet available."},
-    {Code(0x8007000C), "DIERR_NOTACQUIRED",
+    {dx7::DIERR_NOTACQUIRED, "DIERR_NOTACQUIRED",
      "The operation cannot be performed unless the device is acquired."},
-    {Code(0x80070015), "DIERR_NOTINITIALIZED", "This object has not been initialized."},
-    {Code(0x8007001E), "DIERR_INPUTLOST",
+    {dx7::DIERR_NOTINITIALIZED, "DIERR_NOTINITIALIZED", "This object has not been initialized."},
+    {dx7::DIERR_INPUTLOST, "DIERR_INPUTLOST",
      "Access to the input device has been lost. It must be reacquired."},
     {Code(0x80070077), "DIERR_BADDRIVER",
      "The object could not be created due to an incompatible driver version or mismatched or "

@@ -1,5 +1,6 @@
 // The DirectMusic result codes.
 #include "game/dxerrors/dx_error_tables.h"
+#include "game/platform/result_codes.h"
 
 namespace DXErrorTables {
 namespace {
@@ -9,8 +10,8 @@ constexpr Row kRows[] = {
     {7, "DMUS_E_OUTOFMEMORY", "There is not enough memory to complete the operation."},
     {430, "DMUS_E_NOINTERFACE", "The object does not support the requested interface."},
     {445, "DMUS_E_NOTIMPL", "The method is not implemented."},
-    {Code(0x80070057), "DMUS_E_FAIL", "The method did not succeed."},
-    {Code(0x88781101), "DMUS_E_DRIVER_FAILED",
+    {dx7::DMUS_E_FAIL, "DMUS_E_FAIL", "The method did not succeed."},
+    {dx7::DMUS_E_DRIVER_FAILED, "DMUS_E_DRIVER_FAILED",
      "An unexpected error was returned from a device driver, indicating possible failure of the "
      "driver or hardware."},
     {Code(0x88781102), "DMUS_E_PORTS_OPEN",
@@ -66,7 +67,7 @@ constexpr Row kRows[] = {
     {Code(0x8878113E), "DMUS_E_ALREADY_SET",
      "The value has already been set and cannot be changed."},
     {Code(0x8878113F), "DMUS_E_INVALID_EVENT", "The message is not valid."},
-    {Code(0x88781150), "DMUS_E_UNSUPPORTED_STREAM",
+    {dx7::DMUS_E_UNSUPPORTED_STREAM, "DMUS_E_UNSUPPORTED_STREAM",
      "The stream does not contain data supported by the loading object."},
     {Code(0x88781151), "DMUS_E_ALREADY_INITED", "The object has already been initialized."},
     {Code(0x88781152), "DMUS_E_INVALIDBAND", "The file does not contain a valid band."},
@@ -74,7 +75,7 @@ constexpr Row kRows[] = {
      "The segment object was unable to load all tracks from the stream, because of errors in the "
      "stream or because the tracks are not correctly registered on the client."},
     {Code(0x88781161), "DMUS_E_NOT_FOUND", "The requested item is not contained by the object."},
-    {Code(0x88781162), "DMUS_E_NOT_INIT",
+    {dx7::DMUS_E_NOT_INIT, "DMUS_E_NOT_INIT",
      "A required object is not initialized or failed to initialize."},
     {Code(0x88781163), "DMUS_E_TYPE_DISABLED", "The parameter type is currently disabled."},
     {Code(0x88781164), "DMUS_E_UNSUPPORTED", "Parameter is unsupported on this track."},
@@ -86,20 +87,22 @@ constexpr Row kRows[] = {
      "There is no master clock in the performance; be sure to call the DirectMusicPerformance.Init "
      "method."},
     {Code(0x88781181), "DMUS_E_LOADER_BADPATH", "The file path is invalid."},
-    {Code(0x88781182), "DMUS_E_FAILEDOPEN",
+    {dx7::DMUS_E_FAILEDOPEN, "DMUS_E_FAILEDOPEN",
      "File open failed because the file does not exist or is locked."},
     {Code(0x88781183), "DMUS_E_LOADER_FORMATNOTSUPPORTED",
      "The object cannot be loaded because the data format is not supported."},
-    {Code(0x88781184), "DMUS_E_LOADER_FAILEDCREATE", "The object could not be found or created."},
+    {dx7::DMUS_E_LOADER_FAILEDCREATE, "DMUS_E_LOADER_FAILEDCREATE",
+     "The object could not be found or created."},
     {Code(0x88781185), "DMUS_E_LOADER_OBJECTNOTFOUND", "The object was not found."},
-    {Code(0x88781200), "DMUS_E_INVALIDFILE", "The file does not contain valid data."},
+    {dx7::DMUS_E_INVALIDFILE, "DMUS_E_INVALIDFILE", "The file does not contain valid data."},
     {Code(0x88781201), "DMUS_E_ALREADYEXISTS", "The tool is already contained in the graph."},
     {Code(0x88781202), "DMUS_E_OUT_OF_RANGE",
      "The requested time is outside the range of the segment."},
     {Code(0x88781203), "DMUS_E_INIT_FAILED",
      "The segment failed to initialize, most likely due to a critical memory situation."},
     {Code(0x88781204), "DMUS_E_ALREADY_SENT", "The message has already been sent."},
-    {Code(0x88781206), "DMUS_E_CANNOT_OPEN_PORT", "The default system port could not be opened."},
+    {dx7::DMUS_E_CANNOT_OPEN_PORT, "DMUS_E_CANNOT_OPEN_PORT",
+     "The default system port could not be opened."},
 };
 
 }  // namespace

@@ -9,56 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/result_codes.h"
 #include "runtime/error.h"
 
 class QImage;
 class QWidget;
 
 namespace dx7 {
-
-// ---- Result codes raised by this layer (numbers as in the error tables) ----
-constexpr int32_t Code(uint32_t pattern) {
-    return static_cast<int32_t>(pattern);
-}
-constexpr int32_t DD_OK = 0;
-constexpr int32_t DDERR_INVALIDPARAMS = 5;
-constexpr int32_t DDERR_OUTOFMEMORY = 7;
-constexpr int32_t DDERR_GENERIC = Code(0x80004005);
-constexpr int32_t DDERR_UNSUPPORTED = Code(0x80004001);
-constexpr int32_t DDERR_INVALIDOBJECT = Code(0x88760082);
-constexpr int32_t DDERR_INVALIDPIXELFORMAT = Code(0x88760091);
-constexpr int32_t DDERR_INVALIDRECT = Code(0x88760096);
-constexpr int32_t DDERR_NOCOOPERATIVELEVELSET = Code(0x887600D4);
-constexpr int32_t DDERR_NOEXCLUSIVEMODE = Code(0x887600E1);
-constexpr int32_t DDERR_SURFACELOST = Code(0x887601C2);
-constexpr int32_t DDERR_SURFACEBUSY = Code(0x887601AE);
-constexpr int32_t DDERR_NOTFOUND = Code(0x887600FF);
-constexpr int32_t DDERR_EXCLUSIVEMODEALREADYSET = Code(0x88760245);
-constexpr int32_t DDERR_WRONGMODE = Code(0x8876024B);
-constexpr int32_t DDERR_UNSUPPORTEDMODE = Code(0x8876024E);
-constexpr int32_t DDERR_NOHWND = Code(0x88760239);
-constexpr int32_t DDERR_OUTOFVIDEOMEMORY = Code(0x8876017C);
-constexpr int32_t DDERR_NOCOLORKEY = Code(0x887600D7);
-constexpr int32_t DDERR_NOTFLIPPABLE = Code(0x887601AC);
-constexpr int32_t DIERR_INVALIDPARAM = 5;
-constexpr int32_t DIERR_NOTACQUIRED = Code(0x8007000C);
-constexpr int32_t DIERR_INPUTLOST = Code(0x8007001E);
-constexpr int32_t DIERR_DEVICENOTREG = Code(0x80040154);
-constexpr int32_t DIERR_NOTINITIALIZED = Code(0x80070015);
-constexpr int32_t DSERR_INVALIDPARAM = Code(0x80070057);
-constexpr int32_t DSERR_INVALIDCALL = Code(0x88780032);
-constexpr int32_t DSERR_BADFORMAT = Code(0x88780064);
-constexpr int32_t DSERR_NODRIVER = Code(0x88780078);
-constexpr int32_t DSERR_BUFFERLOST = Code(0x88780096);
-constexpr int32_t DSERR_UNINITIALIZED = Code(0x887800AA);
-constexpr int32_t DMUS_E_FAIL = Code(0x80070057);
-constexpr int32_t DMUS_E_DRIVER_FAILED = Code(0x88781101);
-constexpr int32_t DMUS_E_UNSUPPORTED_STREAM = Code(0x88781150);
-constexpr int32_t DMUS_E_NOT_INIT = Code(0x88781162);
-constexpr int32_t DMUS_E_FAILEDOPEN = Code(0x88781182);
-constexpr int32_t DMUS_E_LOADER_FAILEDCREATE = Code(0x88781184);
-constexpr int32_t DMUS_E_INVALIDFILE = Code(0x88781200);
-constexpr int32_t DMUS_E_CANNOT_OPEN_PORT = Code(0x88781206);
 
 // Throws the run-time error for a result code, with a description of what failed.
 [[noreturn]] void Fail(int32_t code, const std::string& what);
@@ -350,6 +307,8 @@ struct PresentedFrame {
     // Where the picture shows: width x height, or smoothly scaled to this size in fit mode.
     int32_t shownWidth = 0, shownHeight = 0;
     std::vector<uint32_t> pixels;
+    // The window rectangles (x, y, width, height) the last present repainted.
+    std::vector<std::array<int32_t, 4>> repainted;
 };
 PresentedFrame LastPresentedFrame();
 // How many pictures this program has sent to a window so far (flips that changed nothing on

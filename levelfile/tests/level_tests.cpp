@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -404,3 +405,42 @@ TEST(LevelFile, AHugeFileCostsBoundedMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts the whole C library under a locale for one test, as Qt's application object does
+// with the user's locale in both programs.
+class ScopedLocale {
+  public:
+    explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
+        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    bool ok() const { return ok_; }
+
+  private:
+    std::string previous_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+TEST(LevelFile, ReadsAndWritesTheSameInADecimalCommaLocale) {
+    auto lines = ZeroLines();
+    lines[6] = "12.5";  // seconds: rounds to even
+    lines[12] = "3.5";
+    lines[16] = "7.6";  // the first cell
+    const std::string text = Join(lines, "\r");
+    const Level inC = ReadOk(text);
+    const std::string writtenInC = levelfile::WriteLevel(inC);
+
+    const ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ok()) << "de_DE.UTF-8 is not generated: run ./run deps";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    const Level inGerman = ReadOk(text);
+    EXPECT_EQ(inGerman, inC);
+    EXPECT_EQ(inGerman.timeLimitSeconds, 12);
+    EXPECT_EQ(inGerman.ambientDecayMs, 4);
+    EXPECT_EQ(inGerman.floor[0], 8);
+    EXPECT_EQ(levelfile::WriteLevel(inGerman), writtenInC);
+}

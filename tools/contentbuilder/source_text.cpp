@@ -67,9 +67,11 @@ int ParseInt(const std::string& word, const std::filesystem::path& file, int lin
 }
 
 double ParseDouble(const std::string& word, const std::filesystem::path& file, int line) {
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size())
+    // from_chars reads a decimal point in every locale; strtod would want the locale's comma.
+    double v = 0;
+    const auto* end = word.data() + word.size();
+    const auto [p, ec] = std::from_chars(word.data(), end, v);
+    if (word.empty() || ec != std::errc() || p != end)
         throw SourceError(file, line, "expected a number, found \"" + word + "\"");
     return v;
 }

@@ -153,3 +153,27 @@ TEST(clsDX7Err, EveryCallAssignsTheName) {
 }
 
 }  // namespace
+
+// A code the platform raises but its table does not know is logged with the fall-back text.
+TEST(clsDX7Err, EveryCodeThePlatformRaisesHasItsRow) {
+    const auto familyOf = [](dx7::ResultFamily family) -> const auto& {
+        switch (family) {
+            case dx7::ResultFamily::DirectDraw:
+                return kFamilies[2];
+            case dx7::ResultFamily::DirectInput:
+                return kFamilies[3];
+            case dx7::ResultFamily::DirectSound:
+                return kFamilies[6];
+            case dx7::ResultFamily::DirectMusic:
+                break;
+        }
+        return kFamilies[4];
+    };
+    for (const dx7::RaisedCode& raised : dx7::kRaisedCodes) {
+        const auto& family = familyOf(raised.family);
+        const Answer a = Ask(family.operation, raised.code);
+        EXPECT_EQ(a.name, raised.loggedName) << family.component << " " << std::hex << raised.code;
+        EXPECT_NE(a.description, family.family.fallback) << raised.loggedName;
+    }
+    EXPECT_EQ(dx7::DDERR_NOTFLIPPABLE, Code(0x88760246));
+}

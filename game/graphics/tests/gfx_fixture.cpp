@@ -10,6 +10,7 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
+#include "runtime/format.h"
 #include "runtime/paths.h"
 
 int32_t fake::Root::TickCount() {
@@ -118,6 +119,9 @@ void GraphicsTest::SetUp() {
     WriteFixtures(folder_ / "graphics");
     rt::SetProgramFolderForTesting(folder_);
     rt::SetClock(&clock_);
+    // The log lines compared here are written with a decimal point, whatever the locale.
+    static const rt::NumberSeparators kPoint;
+    rt::SetSeparatorsForTesting(&kPoint);
     GameState::Reset();
     ModGFX::ResetForTesting();
     root_ = std::make_shared<fake::Root>();
@@ -131,8 +135,13 @@ void GraphicsTest::TearDown() {
     GameState::Reset();
     GameState::DX7.reset();
     rt::SetClock(nullptr);
+    rt::SetSeparatorsForTesting(nullptr);
     rt::SetProgramFolderForTesting({});
     std::filesystem::remove_all(folder_);
+}
+
+void GraphicsTest::WritePictures() {
+    WriteFixtures(folder_ / "graphics");
 }
 
 void GraphicsTest::ForgetLog() {

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <atomic>
+#include <algorithm>
 #include <regex>
 
 #include "game/platform/dx7.h"
@@ -13,10 +13,11 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
+#include "runtime/format.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"
-#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace zvtest {
 namespace {
@@ -134,19 +135,34 @@ std::vector<std::string> MaskLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+namespace {
+
+// The folder is named after the test and the test program, so that a death test's child,
+// which dies without cleaning up, works in the folder its parent removes afterwards.
+std::string FolderName() {
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "zv-gamerun-" + std::to_string(deathTestChild ? ::getppid() : ::getpid()) + "-" + name;
+}
+
+}  // namespace
+
 GameRunTest::GameRunTest() = default;
 GameRunTest::~GameRunTest() = default;
 
 void GameRunTest::SetUp() {
     EnsureApplication();
-    static std::atomic<int> serial{0};
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zv-gamerun-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    folder_ = std::filesystem::temp_directory_path() / FolderName();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     rt::SetProgramFolderForTesting(folder_);
     clock_ = std::make_unique<rt::TestClock>();
     rt::SetClock(clock_.get());
+    // Logs are compared as written with a decimal point, whatever the machine's locale.
+    static const rt::NumberSeparators kPoint;
+    rt::SetSeparatorsForTesting(&kPoint);
     // Each test starts as a fresh program would: no windows, every variable zero.
     ModLog::UnloadLogWindow();
     ModMain::UnloadGameWindow();
@@ -194,6 +210,7 @@ void GameRunTest::TearDown() {
     ModLog::UnloadLogWindow();
     ModMain::UnloadGameWindow();
     rt::SetClock(nullptr);
+    rt::SetSeparatorsForTesting(nullptr);
     rt::SetProgramFolderForTesting({});
     rt::SetUsesUserFoldersForTesting(std::nullopt);
     std::error_code ec;

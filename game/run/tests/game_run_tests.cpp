@@ -1,8 +1,12 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <QTest>
+#include <charconv>
+#include <regex>
 
 #include "game/dxerrors/clsDX7Err.h"
 #include "game/platform/dx7.h"
@@ -11,9 +15,11 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/terminate_signal.h"
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
+#include "runtime/format.h"
 #include "runtime/paths.h"
 #include "runtime/tests/user_folders_env.h"
 #include "runtime/textfile.h"
@@ -403,6 +409,19 @@ TEST_F(GameRun, AFifoAsALevelFileIsRefusedAndTheRunEnds) {
     EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 
+// SIGTERM (a desktop logging out, a shell's kill) ends a run through its shut-down.
+TEST_F(GameRun, ATerminateSignalEndsTheRunThroughItsShutDown) {
+    ModMain::EndOnTerminateSignal();
+    SkipIntro().ClickTitle().Wait(100).When(
+        "terminate", [] { return true; }, [] { ::raise(SIGTERM); });
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_FALSE(LogFile().empty());
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+}
+
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
     // The tick counter passes the largest 32-bit value during play.
     Clock().Advance(int64_t{INT32_MAX} - 3000);
@@ -436,9 +455,25 @@ TEST_F(GameRun, ALoopAcrossMidnightReportsItsTrueLength) {
     const std::string raw = RawLog();
     const size_t at = raw.find("Game Loop Lasted ");
     ASSERT_NE(at, std::string::npos);
-    const double seconds = std::stod(raw.substr(at + 17));
+    double seconds = 0;
+    std::from_chars(raw.data() + at + 17, raw.data() + raw.size(), seconds);
     EXPECT_GT(seconds, 3.0);
     EXPECT_LT(seconds, 8.0);
+}
+
+TEST_F(GameRun, InADecimalCommaLocaleTheLogsNumbersUseItsSeparators) {
+    static const rt::NumberSeparators kComma{.decimal = ',', .group = '.'};
+    rt::SetSeparatorsForTesting(&kComma);
+    ClickTitle().Wait(200).PressEscape();
+    Run();
+    const std::string raw = RawLog();
+    const auto holds = [&raw](const char* pattern) {
+        return std::regex_search(raw, std::regex(pattern));
+    };
+    EXPECT_TRUE(holds("Intro Sequence Lasted [0-9]+,[0-9] seconds\r\n")) << raw;
+    EXPECT_TRUE(holds("Game Loop Lasted -?[0-9]*,[0-9][0-9] Seconds\r\n"));
+    EXPECT_TRUE(holds("Total Physical RAM is [0-9]{1,3}(\\.[0-9]{3})+,[0-9] Kb\r\n"));
+    EXPECT_TRUE(holds("Available Video Memory totals [0-9]+ Kb \\([0-9]+,[0-9]%\\)"));
 }
 
 using GameRunDeathTest = GameRun;
