@@ -63,8 +63,8 @@ Surface BitmapSurface(const std::string& name, int32_t width, int32_t height,
     LogLine(kindLine);
     DDSURFACEDESC2 desc = OffScreen(width, height);
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
-    Surface surface = DDraw().CreateSurfaceFromFile(
-        rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
+    Surface surface =
+        DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
     LogLine("Process: Applying Black ColorKey to " + name);
     if (blackKey) surface->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
     LogLine("Created: " + name);
