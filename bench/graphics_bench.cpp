@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -173,6 +174,42 @@ void BM_FrameSpotLighting20Lamps(benchmark::State& state) {
     Frames(state, true);
 }
 
+// A frame in which only the player moved, between two neighbouring cells: composed and
+// presented at scale 2, against a memcpy of those two cells' bytes in the window's picture.
+void BM_FramePlayerMovedTwoCells(benchmark::State& state) {
+    Display& display = Display::Get();
+    if (display.Scale() != 2) {
+        state.SkipWithError("the presentation is not at scale 2");
+        return;
+    }
+    Level(false);
+    constexpr size_t kCellBytes = 2 * (32 * 32 * 4);
+    std::vector<char> from(kCellBytes, 1), to(kCellBytes);
+    using Clock = std::chrono::steady_clock;
+    const int n = 20000;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        from[0] = static_cast<char>(i);
+        std::memcpy(to.data(), from.data(), kCellBytes);
+        benchmark::ClobberMemory();
+    }
+    const double baseNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+    int step = 0;
+    start = Clock::now();
+    for (auto _ : state) {
+        step ^= 1;
+        GS::PlayerX = static_cast<int16_t>(10 + step);
+        GS::PlayerY = 15;
+        GS::PlayerPixelX = static_cast<int16_t>(GS::PlayerX * 16);
+        GS::PlayerPixelY = 240;
+        ModGFX::DrawGameFrame();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["ratio"] = ns / baseNs;
+}
+
 // The floor: one memcpy of the bytes a frame moves.
 void BM_MemcpyFloor(benchmark::State& state) {
     std::vector<char> from(kFrameBytes, 1), to(kFrameBytes);
@@ -199,6 +236,7 @@ void BM_SetAmbientGamma(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFloor);
 BENCHMARK(BM_FrameWithoutLighting);
 BENCHMARK(BM_FrameSpotLighting20Lamps);
+BENCHMARK(BM_FramePlayerMovedTwoCells);
 BENCHMARK(BM_SetAmbientGamma);
 
 }  // namespace

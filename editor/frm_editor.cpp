@@ -67,6 +67,7 @@ void frmEditor::BuildMenus() {
         add(level, QStringLiteral("&General Options"), QKeySequence(Qt::CTRL | Qt::Key_G));
     mnuRedraw = add(level, QStringLiteral("&Redraw"), QKeySequence(Qt::Key_F1));
     mnuClear = add(level, QStringLiteral("&Clear"), QKeySequence(Qt::Key_F2));
+    BuildPlayAndCheck(level);
     QMenu* lighting = menuBar()->addMenu(QStringLiteral("&Lighting"));
     mnuLightOptions =
         add(lighting, QStringLiteral("&Lighting Options"), QKeySequence(Qt::CTRL | Qt::Key_L));

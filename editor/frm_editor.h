@@ -11,6 +11,10 @@
 #include "editor/mod_editor.h"
 
 class QAction;
+class QMenu;
+class QPainter;
+class frmLevelCheck;
+class PlayTester;
 class QToolBar;
 class QFrame;
 class QLabel;
@@ -59,6 +63,11 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuRedraw;
     QAction* mnuClear;
     QAction* mnuLightOptions;
+    QAction* mnuPlayTest;  // Level > Play-test (F5)
+    QAction* mnuCheck;     // Level > Check (F6)
+    // The Level Check window, made on the first Check; the play-tests under way.
+    frmLevelCheck* LevelCheckWindow() const { return levelCheck_; }
+    PlayTester* PlayTests() const { return playTests_; }
     QAction* mnuUndo;
     QAction* mnuRedo;
     QAction* mnuBrush;
@@ -95,6 +104,11 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
 
   private:
     void BuildMenus();
+    // Play-test and Check in the Level menu, and the route overlay on the canvas.
+    void BuildPlayAndCheck(QMenu* level);
+    void mnuPlayTest_Click();
+    void mnuCheck_Click();
+    void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
     void BuildToolsAndView();
     void BuildControls();
@@ -127,6 +141,8 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void UpdateToolStatus();
 
     QWidget* client_;
+    frmLevelCheck* levelCheck_ = nullptr;
+    PlayTester* playTests_ = nullptr;
     QLabel* selectedText_;
     Tool tool_ = Tool::Brush;
     // The stroke under way from press to release, and the cell the drag last reached.

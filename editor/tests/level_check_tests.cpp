@@ -181,7 +181,7 @@ class LevelCheckWindow : public editor_test::EditorTest {
 
 TEST_F(LevelCheckWindow, FollowsTheLevelKeepingTheLastVerdictMarkedOutOfDate) {
     Open();
-    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate(); }, 10000));
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
     EXPECT_EQ(check->lstProblems->item(0)->text().toStdString(), "No problems found");
     EXPECT_EQ(check->txtRoute->toPlainText().toStdString(), "Right x3, Space");
@@ -202,26 +202,26 @@ TEST_F(LevelCheckWindow, FollowsTheLevelKeepingTheLastVerdictMarkedOutOfDate) {
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
     EXPECT_FALSE(check->RouteToShow());
     EXPECT_GT(routeChanges, before);
-    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate(); }, 10000));
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "No exit can be reached");
     EXPECT_TRUE(check->lblVerdict->isEnabled());
     EXPECT_FALSE(check->RouteToShow());
 
     // Open it again: the route comes back with the next result.
     level = Board({"S..E"});
-    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate() && check->RouteToShow(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate() && check->RouteToShow(); }, 10000));
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
 }
 
 TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     HeldSolver held;
     Open(held.Function());
-    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.started.load() == 1; }, 10000));
     EXPECT_TRUE(check->Searching());
     EXPECT_TRUE(check->cmdCancel->isEnabled());
     QTest::mouseClick(check->cmdCancel, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(held.sawCancel.load(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!check->Searching(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.sawCancel.load() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->Searching(); }, 10000));
     QApplication::processEvents();
     EXPECT_EQ(check->lblStatus->text().toStdString(),
               "Search cancelled: the verdict above is out of date");
@@ -231,19 +231,19 @@ TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     // Check Again searches once more, and this time the search may finish.
     held.release = true;
     QTest::mouseClick(check->cmdCheck, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate(); }, 10000));
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
 }
 
 TEST_F(LevelCheckWindow, AChangeCancelsTheSearchOfTheOldLevelAndOnlyTheNewOneReports) {
     HeldSolver held;
     Open(held.Function());
-    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.started.load() == 1; }, 10000));
     level = Board({"S.#E"});
     check->CheckNow();
-    QTRY_COMPARE_WITH_TIMEOUT(held.sawCancel.load(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.sawCancel.load() == 1; }, 10000));
     held.release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(check->UpToDate(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate(); }, 10000));
     EXPECT_EQ(held.started.load(), 2);
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "No exit can be reached");
 }
@@ -251,7 +251,7 @@ TEST_F(LevelCheckWindow, AChangeCancelsTheSearchOfTheOldLevelAndOnlyTheNewOneRep
 TEST_F(LevelCheckWindow, ClosingMidSearchCancelsTheWorkerAndWaitsForIt) {
     HeldSolver held;
     Open(held.Function());
-    QTRY_COMPARE_WITH_TIMEOUT(held.started.load(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.started.load() == 1; }, 10000));
     check.reset();  // returns only once the worker has stopped
     EXPECT_EQ(held.sawCancel.load(), 1);
     QApplication::processEvents();  // a report on its way is dropped, not delivered
@@ -276,7 +276,7 @@ TEST_F(LevelCheckWindow, TheEditorsOwnWindowClosesMidSearchOfARealLevel) {
     level = big;
     auto* owned = new frmLevelCheck(window.get(), [this] { return level; });
     owned->show();
-    QTRY_VERIFY_WITH_TIMEOUT(owned->Searching(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owned->Searching(); }, 10000));
     window.reset();  // the editor goes, and the check window with it, mid-search
     SUCCEED();
 }

@@ -111,14 +111,17 @@ int32_t DisplayCore::Test() {
             code = DDERR_NOEXCLUSIVEMODE;
         }
     }
-    if (!usable && wasUsable_) ++lossEpoch_;
+    if (!usable) NoteLoss();
     wasUsable_ = usable;
     return code;
 }
 
 void DisplayCore::NoteLoss() {
-    if (wasUsable_) ++lossEpoch_;
+    if (!wasUsable_) return;
+    ++lossEpoch_;
     wasUsable_ = false;
+    // What the window showed may be gone with the display: the next picture goes up whole.
+    if (view_) view_->Invalidate();
 }
 
 void DisplayCore::RestoreAll() {

@@ -299,6 +299,8 @@ void SimulateDisplayLoss(bool lost);
 struct PresentedFrame {
     int32_t width = 0, height = 0, scale = 0, x = 0, y = 0;
     std::vector<uint32_t> pixels;
+    // The window rectangles (x, y, width, height) the last present repainted.
+    std::vector<std::array<int32_t, 4>> repainted;
 };
 PresentedFrame LastPresentedFrame();
 // How many pictures this program has sent to a window so far (flips that changed nothing on

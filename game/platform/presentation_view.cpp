@@ -1,5 +1,6 @@
 #include "game/platform/presentation_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -40,27 +41,102 @@ int PresentationView::ScaleFor(int width, int height) const {
 
 void PresentationView::Show(const QImage& picture) {
     const int w = picture.width(), h = picture.height();
-    const int scale = ScaleFor(w, h);
+    const bool whole = w != sourceWidth_ || h != sourceHeight_ || ScaleFor(w, h) != shownScale_ ||
+                       gamma_->Generation() != shownGeneration_;
+    if (whole) {
+        const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
+        source_.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(source_.data() + static_cast<size_t>(y) * w, picture.constScanLine(y),
+                        rowBytes);
+        }
+        sourceWidth_ = w;
+        sourceHeight_ = h;
+        Convert();
+        return;
+    }
+    TakeChangedBlocks(picture, changed_);
+    if (changed_.empty()) return;
+    // Only the changed blocks go through the table and to the window, which then copies
+    // only those to the screen.
+    for (const QRect& r : changed_) {
+        ConvertRect(r);
+        update(InWindow(r));
+    }
+    ++presentCount;
+    lastView = this;
+    repaintedWhole_ = false;
+}
+
+void PresentationView::TakeChangedBlocks(const QImage& picture, std::vector<QRect>& changed) {
+    constexpr int kBlock = 16;
+    changed.clear();
+    const int w = sourceWidth_, h = sourceHeight_;
+    const int columns = (w + kBlock - 1) / kBlock;
+    dirtyColumns_.assign(static_cast<size_t>(columns), 0);
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
-    bool same = w == sourceWidth_ && h == sourceHeight_ && scale == shownScale_ &&
-                gamma_->Generation() == shownGeneration_;
-    for (int y = 0; same && y < h; ++y) {
-        same = std::memcmp(source_.data() + static_cast<size_t>(y) * w, picture.constScanLine(y),
-                           rowBytes) == 0;
+    for (int top = 0; top < h; top += kBlock) {
+        const int rows = std::min(kBlock, h - top);
+        bool any = false;
+        std::fill(dirtyColumns_.begin(), dirtyColumns_.end(), 0);
+        for (int y = top; y < top + rows; ++y) {
+            const auto* now = reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
+            const uint16_t* shown = source_.data() + static_cast<size_t>(y) * w;
+            // Most rows are the same as last time; one compare settles them.
+            if (std::memcmp(shown, now, rowBytes) == 0) continue;
+            for (int c = 0; c < columns; ++c) {
+                if (dirtyColumns_[static_cast<size_t>(c)]) continue;
+                const int x = c * kBlock, n = std::min(kBlock, w - x);
+                if (std::memcmp(shown + x, now + x, static_cast<size_t>(n) * 2) != 0) {
+                    dirtyColumns_[static_cast<size_t>(c)] = 1;
+                    any = true;
+                }
+            }
+        }
+        if (!any) continue;
+        // Neighbouring changed blocks make one rectangle.
+        for (int c = 0; c < columns;) {
+            if (!dirtyColumns_[static_cast<size_t>(c)]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && dirtyColumns_[static_cast<size_t>(c)])
+                ++c;
+            const int x = first * kBlock, width = std::min(c * kBlock, w) - x;
+            for (int y = top; y < top + rows; ++y) {
+                std::memcpy(source_.data() + static_cast<size_t>(y) * w + x,
+                            reinterpret_cast<const uint16_t*>(picture.constScanLine(y)) + x,
+                            static_cast<size_t>(width) * sizeof(uint16_t));
+            }
+            changed.emplace_back(x, top, width, rows);
+        }
     }
-    if (same) return;
-    source_.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(source_.data() + static_cast<size_t>(y) * w, picture.constScanLine(y),
-                    rowBytes);
-    }
-    sourceWidth_ = w;
-    sourceHeight_ = h;
-    Convert();
 }
 
 void PresentationView::Refresh() {
     if (gamma_->Generation() != shownGeneration_) Convert();
+}
+
+QPoint PresentationView::Origin() const {
+    return {(width() - frame_.width()) / 2, (height() - frame_.height()) / 2};
+}
+
+QRect PresentationView::InWindow(const QRect& r) const {
+    const QPoint origin = Origin();
+    const int scale = shownScale_;
+    return {origin.x() + r.x() * scale, origin.y() + r.y() * scale, r.width() * scale,
+            r.height() * scale};
+}
+
+void PresentationView::ConvertRect(const QRect& r) {
+    const int scale = shownScale_;
+    const ptrdiff_t stride = frame_.bytesPerLine() / 4;
+    uint32_t* dst = reinterpret_cast<uint32_t*>(frame_.bits()) +
+                    static_cast<ptrdiff_t>(r.y()) * scale * stride +
+                    static_cast<ptrdiff_t>(r.x()) * scale;
+    ConvertFrame(source_.data() + static_cast<size_t>(r.y()) * sourceWidth_ + r.x(), r.width(),
+                 r.height(), sourceWidth_, gamma_->Data(), scale, dst, stride);
 }
 
 void PresentationView::Convert() {
@@ -69,12 +145,12 @@ void PresentationView::Convert() {
     if (frame_.width() != sourceWidth_ * scale || frame_.height() != sourceHeight_ * scale) {
         frame_ = QImage(sourceWidth_ * scale, sourceHeight_ * scale, QImage::Format_RGB32);
     }
-    ConvertFrame(source_.data(), sourceWidth_, sourceHeight_, sourceWidth_, gamma_->Data(), scale,
-                 reinterpret_cast<uint32_t*>(frame_.bits()), frame_.bytesPerLine() / 4);
     shownScale_ = scale;
+    ConvertRect(QRect(0, 0, sourceWidth_, sourceHeight_));
     shownGeneration_ = gamma_->Generation();
     ++presentCount;
     lastView = this;
+    repaintedWhole_ = true;
     update();
 }
 
@@ -86,6 +162,14 @@ PresentedFrame PresentationView::Frame() const {
     f.scale = shownScale_;
     f.x = (width() - f.width) / 2;
     f.y = (height() - f.height) / 2;
+    if (repaintedWhole_) {
+        f.repainted.push_back({f.x, f.y, f.width, f.height});
+    } else {
+        for (const QRect& c : changed_) {
+            const QRect r = InWindow(c);
+            f.repainted.push_back({r.x(), r.y(), r.width(), r.height()});
+        }
+    }
     f.pixels.resize(static_cast<size_t>(f.width) * f.height);
     for (int y = 0; y < f.height; ++y) {
         std::memcpy(f.pixels.data() + static_cast<size_t>(y) * f.width, frame_.constScanLine(y),
@@ -94,14 +178,17 @@ PresentedFrame PresentationView::Frame() const {
     return f;
 }
 
-void PresentationView::paintEvent(QPaintEvent*) {
+void PresentationView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const int x = (width() - frame_.width()) / 2, y = (height() - frame_.height()) / 2;
-    // Black around the picture only; the picture covers the rest.
-    const QRegion border = QRegion(rect()) - QRegion(x, y, frame_.width(), frame_.height());
-    for (const QRect& r : border)
+    const QPoint origin = Origin();
+    const QRect picture(origin, frame_.size());
+    // Black around the picture only; the picture covers the rest. Only what the event asks
+    // for is painted, so a few changed blocks cost only their own pixels.
+    for (const QRect& r : event->region() - QRegion(picture))
         painter.fillRect(r, Qt::black);
-    if (!frame_.isNull()) painter.drawImage(x, y, frame_);
+    if (frame_.isNull()) return;
+    for (const QRect& r : event->region() & QRegion(picture))
+        painter.drawImage(r.topLeft(), frame_, r.translated(-origin));
 }
 
 void PresentationView::resizeEvent(QResizeEvent*) {

@@ -19,9 +19,12 @@ class PresentationView : public QWidget {
   public:
     PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma);
 
-    // Takes a new picture (RGB565). Sends a repaint only when the picture, the ramp or the
-    // window size changed since the last one.
+    // Takes a new picture (RGB565). Converts and repaints only the blocks of 16 × 16 pixels
+    // that changed since the last one; a new ramp, picture size or window size, or a lost
+    // display, repaints the whole picture.
     void Show(const QImage& picture);
+    // The next picture is converted and repainted whole (the display was lost).
+    void Invalidate() { shownGeneration_ = ~0ull; }
     // Shows the last picture again when the ramp changed since it was shown.
     void Refresh();
     PresentedFrame Frame() const;
@@ -33,6 +36,13 @@ class PresentationView : public QWidget {
   private:
     int ScaleFor(int width, int height) const;
     void Convert();
+    // Copies the changed blocks of `picture` into source_; their rectangles, in picture
+    // pixels, banded row by row and sorted left to right.
+    void TakeChangedBlocks(const QImage& picture, std::vector<QRect>& changed);
+    void ConvertRect(const QRect& r);
+    QPoint Origin() const;
+    // A rectangle of the picture where it shows in the window.
+    QRect InWindow(const QRect& r) const;
 
     std::shared_ptr<GammaTable> gamma_;
     std::vector<uint16_t> source_;  // the picture last shown, tightly packed
@@ -40,6 +50,9 @@ class PresentationView : public QWidget {
     uint64_t shownGeneration_ = ~0ull;
     int shownScale_ = 0;
     QImage frame_;  // the converted, enlarged picture
+    std::vector<QRect> changed_;
+    bool repaintedWhole_ = false;  // else the last present repainted changed_
+    std::vector<uint8_t> dirtyColumns_;
 };
 
 }  // namespace dx7::detail

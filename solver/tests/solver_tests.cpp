@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "levelfile/level.h"
+#include "solver/fruit_route.h"
 #include "solver/solver.h"
 
 namespace {
 
 // A level from rows of characters placed at the top-left of an all-wall grid:
 // '.' floor, '#' wall, 'S' start, 'E' exit, '>' '<' '^' 'v' conveyors, 'G' gate and 'K'
-// switch of key 1, 'A' teleporter of the first kind, '1' fruit.
+// switch of key 1, 'A' teleporter of the first kind, '1' and '5' fruit worth 1 and 5.
 levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
     levelfile::Level lv;
     lv.floor.fill(1);
@@ -57,6 +58,9 @@ levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
                     break;
                 case '1':
                     code = 14;
+                    break;
+                case '5':
+                    code = 16;
                     break;
                 default:
                     break;
@@ -182,6 +186,69 @@ TEST(Solver, WritesRoutesAsRunsOfPresses) {
     EXPECT_EQ(solver::FormatRoute({right, right, right, diag, space}),
               "Right x3, Down+Right, Space");
     EXPECT_EQ(solver::InputName({}), "wait");
+}
+
+// ---- every fruit, then an exit ----------------------------------------------------------
+
+struct FruitCase {
+    const char* what;
+    std::vector<std::string> rows;
+    int points;
+    int ticks;  // the best route's length
+};
+
+void PrintTo(const FruitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AllFruitCases : public testing::TestWithParam<FruitCase> {};
+
+TEST_P(AllFruitCases, CollectsEveryFruitThenTakesAnExit) {
+    const FruitCase& c = GetParam();
+    const solver::FruitRoute r = solver::SolveAllFruit(Board(c.rows));
+    ASSERT_TRUE(r.found) << r.reason;
+    EXPECT_TRUE(r.inTime);
+    EXPECT_EQ(r.points, c.points);
+    EXPECT_EQ(static_cast<int>(r.route.size()), c.ticks) << solver::FormatRoute(r.route);
+    EXPECT_TRUE(r.route.back().space);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AllFruitCases,
+    testing::Values(
+        // No fruit: the shortest route to an exit.
+        FruitCase{"no fruit", {"S..E"}, 0, 4},
+        // The nearer exit first would leave the fruit behind: back for it, then on.
+        FruitCase{"fruit behind the start", {"1..S..5E"}, 6, 11},
+        // The fruit behind a gate: the switch first (Space and the first step share a tick).
+        FruitCase{"fruit behind a gate", {"1G.S.K.E"}, 1, 15},
+        // The fruit is collected from the belt without stopping: walking into it counts.
+        FruitCase{"fruit beside a belt", {"S>>.E", "##1##"}, 1, 5},
+        // Many fruit in a row (the heuristic search): one straight walk, nothing doubled back.
+        FruitCase{"a row of fruit", {"S111111111111E"}, 12, 14},
+        // Teleporters as the exit search treats them: the pad is the way to the fruit room.
+        FruitCase{"fruit past a pad", {"SA#A1.E"}, 1, 5}),
+    [](const testing::TestParamInfo<FruitCase>& param) {
+        std::string n = param.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(AllFruit, SaysWhyTheFruitCannotAllBeHad) {
+    const auto sealed = solver::SolveAllFruit(Board({"S.E#1"}));
+    EXPECT_FALSE(sealed.found);
+    EXPECT_EQ(sealed.reason, "the fruit at (4,0) cannot be reached");
+    // Reached, but the belt beyond it allows no way back to the exit.
+    const auto trap = solver::SolveAllFruit(Board({"E.S>.1"}));
+    EXPECT_FALSE(trap.found);
+    EXPECT_NE(trap.reason.find("no order"), std::string::npos) << trap.reason;
+    // Found, but slower than the clock.
+    const auto late = solver::SolveAllFruit(Board({"1" + std::string(37, '.') + "SE"}, 2));
+    EXPECT_TRUE(late.found);
+    EXPECT_FALSE(late.inTime);
+    EXPECT_NE(late.reason.find("clock"), std::string::npos) << late.reason;
+    EXPECT_EQ(solver::SolveAllFruit(Board({"..E"})).reason, "the level has no start gate");
 }
 
 }  // namespace

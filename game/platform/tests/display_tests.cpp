@@ -333,6 +333,71 @@ TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
     EXPECT_EQ(ErrorNumberOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
 }
 
+TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampRepaintsAll) {
+    window->showNormal();
+    window->resize(1300, 1000);
+    QApplication::processEvents();
+    using Rects = std::vector<std::array<int32_t, 4>>;
+    const Rects whole{{10, 20, 1280, 960}};
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    primary->Flip(nullptr, 0);
+    ASSERT_EQ(dx7::LastPresentedFrame().scale, 2);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted, whole);
+
+    // Two pixels in neighbouring blocks of one block row, and one far off.
+    struct Step {
+        std::vector<std::pair<int, int>> red;
+        Rects repainted;
+    };
+    const Step steps[] = {
+        {{{20, 20}, {40, 31}, {639, 479}},
+         {{10 + 32, 20 + 32, 64, 32}, {10 + 1248, 20 + 928, 32, 32}}},
+        // (20, 20) and (639, 479) turn back to green.
+        {{{40, 31}}, {{10 + 32, 20 + 32, 32, 32}, {10 + 1248, 20 + 928, 32, 32}}},
+        {{{0, 0}, {40, 31}}, {{10, 20, 32, 32}}},
+    };
+    for (const Step& step : steps) {
+        back->BltColorFill({0, 0, 640, 480}, kGreen);
+        for (auto [x, y] : step.red)
+            back->BltColorFill({x, y, x + 1, y + 1}, kRed);
+        primary->Flip(nullptr, 0);
+        const dx7::PresentedFrame f = dx7::LastPresentedFrame();
+        EXPECT_EQ(f.repainted, step.repainted);
+        // The kept picture is the whole new one, as a full conversion would give.
+        size_t wrong = 0;
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                bool red = false;
+                for (auto [rx, ry] : step.red)
+                    red = red || (x / 2 == rx && y / 2 == ry);
+                wrong += f.pixels[static_cast<size_t>(y) * 1280 + x] !=
+                         (red ? 0xFFFF0000u : 0xFF00FF00u);
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+
+    auto gamma = primary->GetDirectDrawGammaControl();
+    dx7::DDGAMMARAMP ramp;
+    gamma->GetGammaRamp(0, ramp);
+    ramp.red.fill(0);
+    gamma->SetGammaRamp(0, ramp);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted, whole);
+    EXPECT_EQ(dx7::LastPresentedFrame().pixels[0], 0xFF000000u);
+
+    // A display lost and back shows its next picture whole.
+    dx7::SimulateDisplayLoss(true);
+    EXPECT_NE(dd->TestCooperativeLevel(), 0);
+    dx7::SimulateDisplayLoss(false);
+    dd->RestoreAllSurfaces();
+    primary->Restore();
+    back->Restore();
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    back->BltColorFill({0, 0, 1, 1}, kBlue);
+    primary->Flip(nullptr, 0);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted, whole);
+}
+
 TEST_F(ExclusiveDisplayTest, FlipThatChangesNothingSendsNothingAndPacesTo60Hz) {
     back->BltColorFill({0, 0, 640, 480}, kBlue);
     primary->Flip(nullptr, 0);

@@ -1,0 +1,97 @@
+// The Level menu's Play-test and Check, and the shortest route drawn over the canvas.
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "editor/frm_editor.h"
+#include "editor/frm_level_check.h"
+#include "editor/mod_editor.h"
+#include "editor/play_tester.h"
+#include "editor/prompts.h"
+#include "levelfile/level.h"
+
+namespace {
+
+QPointF CellCentre(int cell) {
+    return {(cell % levelfile::kWidth) * 16 + 8.0, (cell / levelfile::kWidth) * 16 + 8.0};
+}
+
+// Neighbouring cells (a step or a belt); anything further is a teleport.
+bool Adjacent(int a, int b) {
+    const int dx = a % levelfile::kWidth - b % levelfile::kWidth;
+    const int dy = a / levelfile::kWidth - b / levelfile::kWidth;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+}  // namespace
+
+void frmEditor::BuildPlayAndCheck(QMenu* level) {
+    level->addSeparator();
+    mnuPlayTest = level->addAction(QStringLiteral("&Play-test"));
+    mnuPlayTest->setShortcut(QKeySequence(Qt::Key_F5));
+    mnuCheck = level->addAction(QStringLiteral("Chec&k"));
+    mnuCheck->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(mnuPlayTest, &QAction::triggered, this, &frmEditor::mnuPlayTest_Click);
+    connect(mnuCheck, &QAction::triggered, this, &frmEditor::mnuCheck_Click);
+    playTests_ = new PlayTester(this);
+    connect(playTests_, &PlayTester::Ended, this,
+            [this] { SetStatus(QStringLiteral("Play-test ended")); });
+    picBox->AddOverlay([this](QPainter& painter) { PaintRoute(painter); });
+}
+
+void frmEditor::mnuPlayTest_Click() {
+    const QString failure = playTests_->Start(ModEditor::Level);
+    if (!failure.isEmpty()) {
+        ModEditor::Ask().Message(ModEditor::MessageIcon::Critical, failure,
+                                 QStringLiteral("Play-test"));
+        return;
+    }
+    SetStatus(QStringLiteral("Play-test started: Escape in the game ends it"));
+}
+
+void frmEditor::mnuCheck_Click() {
+    if (!levelCheck_) {
+        levelCheck_ = new frmLevelCheck(this);
+        connect(levelCheck_, &frmLevelCheck::RouteChanged, picBox, qOverload<>(&QWidget::update));
+        // Beside the main window, where it does not cover the canvas.
+        levelCheck_->move(geometry().right() - levelCheck_->width() - 24, geometry().top() + 64);
+    }
+    levelCheck_->show();
+    levelCheck_->raise();
+    levelCheck_->activateWindow();
+}
+
+void frmEditor::PaintRoute(QPainter& painter) const {
+    if (!levelCheck_) return;
+    const std::optional<frmLevelCheck::Route> route = levelCheck_->RouteToShow();
+    if (!route || route->cells.empty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor line(255, 220, 0);
+    QPen walk(line, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen jump(line, 1.5, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
+    // Runs of steps as one path each; a teleport as a dashed jump between them.
+    QPainterPath path(CellCentre(route->cells.front()));
+    for (size_t i = 1; i < route->cells.size(); ++i) {
+        const int from = route->cells[i - 1], to = route->cells[i];
+        if (from == to) continue;
+        if (Adjacent(from, to)) {
+            path.lineTo(CellCentre(to));
+            continue;
+        }
+        painter.strokePath(path, walk);
+        painter.setPen(jump);
+        painter.drawLine(CellCentre(from), CellCentre(to));
+        path = QPainterPath(CellCentre(to));
+    }
+    painter.strokePath(path, walk);
+    // The start, and a ring where Space is pressed.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(line);
+    painter.drawEllipse(CellCentre(route->cells.front()), 3.0, 3.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 2.0));
+    for (int cell : route->spaceCells)
+        painter.drawEllipse(CellCentre(cell), 6.0, 6.0);
+    painter.restore();
+}
