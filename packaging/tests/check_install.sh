@@ -36,8 +36,12 @@ appstreamcli validate --no-net "$p/share/metainfo/org.zephyrvale.Zephyrvale.meta
     fail "appstreamcli validate"
 
 for page in zephyrvale zephyrvale-editor zvlevel; do
-    out=$(MANWIDTH=80 man --warnings -l "$p/share/man/man6/$page.6.gz" 2>"$work/man.err")
-    [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns about $page(6)"; }
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$p/share/man/man6/$page.6.gz" \
+        2>"$work/man.err")
+    if grep -qiE 'warning|error' "$work/man.err"; then
+        cat "$work/man.err"
+        fail "man warns about $page(6)"
+    fi
     echo "$out" | grep -q "^NAME" || fail "$page(6) shows no NAME"
 done
 
