@@ -11,6 +11,7 @@
 #include "game/run/frmStartup.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/terminate_signal.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     dx7::InstallFontSubstitutions();
+    ModMain::EndOnTerminateSignal();
     int result = 0;
     {
         frmStartup launcher;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+
+#include "solver/state_space.h"
 
 namespace solver {
 namespace {
@@ -11,60 +12,19 @@ using Rules::kCells;
 using Rules::kHeight;
 using Rules::kWidth;
 
-// A key switch value becomes one bit of the search state once it has been pressed.
-constexpr int kMaxKeys = 12;
-
-struct State {
-    int cell = 0;
-    bool onConveyor = false;
-    uint32_t keys = 0;  // bit k: key keyValues[k] has been used
-};
-
-// The nine ways to hold the arrows (pairs that cancel out add nothing new).
-constexpr std::array<Rules::Arrows, 9> kArrowChoices = {{
-    {false, false, false, false},
-    {true, false, false, false},
-    {false, true, false, false},
-    {false, false, true, false},
-    {false, false, false, true},
-    {true, false, true, false},
-    {true, false, false, true},
-    {false, true, true, false},
-    {false, true, false, true},
-}};
-
 class Search {
   public:
     Search(const levelfile::Level& level, const SolveOptions& options)
-        : level_(level), options_(options) {
-        std::copy(level.floor.begin(), level.floor.end(), initial_.floor.begin());
-        std::copy(level.value.begin(), level.value.end(), initial_.value.begin());
-        // Key values that some switch holds and some gate answers to.
-        for (int i = 0; i < kCells; ++i) {
-            if (initial_.floor[static_cast<size_t>(i)] != Tiles::kKeySwitch) continue;
-            const int v = initial_.value[static_cast<size_t>(i)];
-            bool opensSomething = false;
-            for (int j = 0; j < kCells; ++j)
-                opensSomething |= initial_.floor[static_cast<size_t>(j)] == Tiles::kGate &&
-                                  initial_.value[static_cast<size_t>(j)] == v;
-            if (opensSomething &&
-                std::find(keyValues_.begin(), keyValues_.end(), v) == keyValues_.end() &&
-                keyValues_.size() < kMaxKeys)
-                keyValues_.push_back(v);
-        }
-        const size_t masks = size_t{1} << keyValues_.size();
-        parent_.assign(masks * 2 * kCells, -2);
+        : level_(level), options_(options), space_(level) {
+        parent_.assign(static_cast<size_t>(space_.IdCount()), -2);
         input_.resize(parent_.size());
     }
 
     Solution Run() {
         Solution out;
-        int start = -1;
-        for (int x = 0; x < kWidth; ++x)
-            for (int y = 0; y < kHeight; ++y)
-                if (Tiles::IsStartGate(initial_.Floor(x, y))) start = Rules::Index(x, y);
+        const int start = space_.StartCell();
         bool anyExit = false;
-        for (uint8_t c : initial_.floor)
+        for (uint8_t c : space_.Initial().floor)
             anyExit |= Tiles::IsLevelChange(c);
         if (start < 0) {
             out.reason = "the level has no start gate";
@@ -88,7 +48,7 @@ class Search {
             if (Cancelled(head)) return Stopped();
             const int id = queue[head];
             const State s = FromId(id);
-            const Rules::Board& board = BoardFor(s.keys);
+            const Rules::Board& board = space_.BoardFor(s.keys);
             if (Tiles::IsLevelChange(board.floor[static_cast<size_t>(s.cell)])) {
                 exits.push_back(id);
                 if (!out.reachable) {
@@ -101,7 +61,7 @@ class Search {
                     out.routeCells.push_back(s.cell);
                 }
             }
-            Expand(s, [&](const State& next, const Input& in) {
+            space_.Expand(s, [&](const State& next, const Input& in, int) {
                 const int nid = Id(next);
                 edges.emplace_back(id, nid);
                 if (parent_[static_cast<size_t>(nid)] != -2) return;
@@ -165,79 +125,8 @@ class Search {
         }
     }
 
-    int Id(const State& s) const {
-        return (static_cast<int>(s.keys) * 2 + (s.onConveyor ? 1 : 0)) * kCells + s.cell;
-    }
-    State FromId(int id) const {
-        State s;
-        s.cell = id % kCells;
-        s.onConveyor = (id / kCells) % 2 == 1;
-        s.keys = static_cast<uint32_t>(id / kCells / 2);
-        return s;
-    }
-
-    // The board with the gates of every used key open (fruit stays: collecting it changes
-    // nothing about where the player can go).
-    const Rules::Board& BoardFor(uint32_t keys) {
-        auto it = boards_.find(keys);
-        if (it != boards_.end()) return it->second;
-        Rules::Board b = initial_;
-        for (size_t k = 0; k < keyValues_.size(); ++k)
-            if (keys & (1u << k)) Rules::OpenGates(b, keyValues_[k]);
-        return boards_.emplace(keys, b).first->second;
-    }
-
-    // Every state one input tick can lead to, in the game's order within a tick: the Space
-    // actions, then the arrows, then the conveyor.
-    template <typename Visit>
-    void Expand(const State& s, Visit&& visit) {
-        const Rules::Board& board = BoardFor(s.keys);
-        const uint8_t here = board.floor[static_cast<size_t>(s.cell)];
-        const bool spaceActs = Tiles::IsTeleporter(here) || here == Tiles::kKeySwitch;
-        for (int space = 0; space <= (spaceActs ? 1 : 0); ++space) {
-            // After the Space actions: where the player may stand and which keys are used.
-            std::vector<State> afterSpace;
-            if (!space) {
-                afterSpace.push_back(s);
-            } else if (Tiles::IsTeleporter(here)) {
-                for (int t : Rules::TeleportTargets(board, here)) {
-                    // The game draws x from 0..38 and y from 0..28: the last column and row
-                    // are never destinations.
-                    if (t % kWidth > kWidth - 2 || t / kWidth > kHeight - 2) continue;
-                    afterSpace.push_back({t, s.onConveyor, s.keys});
-                }
-                afterSpace.push_back(s);  // every try missed: the player stays
-            } else {
-                State k = s;
-                const int v = board.value[static_cast<size_t>(s.cell)];
-                const auto it = std::find(keyValues_.begin(), keyValues_.end(), v);
-                if (it != keyValues_.end()) k.keys |= 1u << (it - keyValues_.begin());
-                afterSpace.push_back(k);
-            }
-            for (const State& a : afterSpace) {
-                Rules::Board& b = scratch_;
-                b = BoardFor(a.keys);
-                for (const Rules::Arrows& arrows : kArrowChoices) {
-                    Rules::Player p{a.cell % kWidth, a.cell / kWidth, a.onConveyor};
-                    const Rules::Delta d = Rules::ArrowDelta(arrows, p.x, p.y);
-                    int touched = -1;
-                    uint8_t before = 0;
-                    if (d.requested) {
-                        const int tx = p.x + d.dx, ty = p.y + d.dy;
-                        if (Rules::InGrid(tx, ty)) {
-                            touched = Rules::Index(tx, ty);
-                            before = b.floor[static_cast<size_t>(touched)];
-                        }
-                        Rules::TryMove(b, p, d.dx, d.dy);
-                    }
-                    Rules::ApplyConveyor(b, p);
-                    if (touched >= 0) b.floor[static_cast<size_t>(touched)] = before;
-                    visit(State{Rules::Index(p.x, p.y), p.onConveyor, a.keys},
-                          Input{space == 1, arrows});
-                }
-            }
-        }
-    }
+    int Id(const State& s) const { return space_.Id(s); }
+    State FromId(int id) const { return space_.FromId(id); }
 
     void RouteTo(int id, std::vector<Input>& route, std::vector<int>& cells) const {
         for (int at = id; parent_[static_cast<size_t>(at)] >= 0;
@@ -264,10 +153,7 @@ class Search {
 
     const levelfile::Level& level_;
     const SolveOptions& options_;
-    Rules::Board initial_;
-    Rules::Board scratch_;
-    std::vector<int> keyValues_;
-    std::map<uint32_t, Rules::Board> boards_;
+    StateSpace space_;
     std::vector<int> parent_;  // -2 unseen, -1 the start, else the state it was reached from
     std::vector<Input> input_;
 };

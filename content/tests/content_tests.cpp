@@ -19,15 +19,13 @@
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
-#include "solver/solver.h"
+#include "shipped.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-fs::path Bin() {
-    const char* dir = std::getenv("ZV_BIN_DIR");
-    return dir ? fs::path(dir) : fs::path("bin");
-}
+using shipped::Bin;
+using shipped::Levels;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -57,19 +55,6 @@ double Luma(uint32_t rgb) {
 // The black that the sprite's colour key removes: black once the picture is 16-bit RGB565.
 bool KeyedOut(uint32_t rgb) {
     return ((rgb >> 16) & 0xff) < 8 && ((rgb >> 8) & 0xff) < 4 && (rgb & 0xff) < 8;
-}
-
-// Every level file in levels/, by number.
-std::map<int, levelfile::Level> Levels() {
-    std::map<int, levelfile::Level> levels;
-    for (const auto& e : fs::directory_iterator(Bin() / "levels")) {
-        const int n = std::stoi(e.path().stem().string());
-        levelfile::Level lv;
-        levelfile::LevelModelSink sink(lv);
-        levelfile::ReadLevelFile(e.path(), sink);  // throws on any fault the reader finds
-        levels.emplace(n, lv);
-    }
-    return levels;
 }
 
 // ---- pictures ---------------------------------------------------------------------------
@@ -281,21 +266,6 @@ TEST(ContentLevels, EveryLevelNamesContentThatExistsWithinTheEditorsLimits) {
     }
 }
 
-TEST(ContentLevels, EveryLevelIsWonByTheSolverWithinATightClock) {
-    for (const auto& [n, lv] : Levels()) {
-        SCOPED_TRACE("level " + std::to_string(n) + " \"" + lv.levelName + "\"");
-        const solver::Solution s = solver::Solve(lv);
-        ASSERT_TRUE(s.Won()) << s.reason;
-        EXPECT_EQ(s.trapStates, 0) << "a player can get stuck at (" << s.trapX << "," << s.trapY
-                                   << ") with no way to an exit";
-        const int limit = solver::TimeLimitMs(lv);
-        // Fair: the best route leaves a player time to look around. Tight: the clock is no
-        // more than about three times the best route plus a margin (or half a minute).
-        EXPECT_GE(limit - s.RouteMs(), 8000);
-        EXPECT_LE(limit, std::max(30000, 3 * s.RouteMs() + 17000));
-    }
-}
-
 TEST(ContentLevels, ExitsChainEveryLevelFromLevelOneToTheCompletedScreen) {
     const auto levels = Levels();
     std::set<int> reached = {1};
@@ -321,35 +291,6 @@ TEST(ContentLevels, ExitsChainEveryLevelFromLevelOneToTheCompletedScreen) {
         EXPECT_TRUE(reached.count(n)) << "level " << n;
     EXPECT_TRUE(completes) << "some exit names a level without a file";
     EXPECT_TRUE(outOfOrder) << "the campaign does not simply count up";
-}
-
-TEST(ContentLevels, TheCampaignUsesEveryTileKindLightingOptionAndSeveralSets) {
-    std::set<int> codes;
-    std::set<Tiles::Kind> kinds;
-    std::set<std::string> graphics, sounds, music;
-    bool spot = false, ambient = false, decay = false;
-    for (const auto& [n, lv] : Levels()) {
-        for (uint8_t c : lv.floor) {
-            codes.insert(c);
-            kinds.insert(Tiles::KindOf(c));
-        }
-        graphics.insert(lv.graphicsSet);
-        sounds.insert(lv.soundSet);
-        music.insert(lv.musicFile);
-        spot |= lv.useLighting && lv.useSpotLighting;
-        ambient |= lv.useLighting && lv.useAmbientLighting && !lv.decreaseAmbient &&
-                   (lv.ambientRed || lv.ambientGreen || lv.ambientBlue);
-        decay |= lv.useLighting && lv.useAmbientLighting && lv.decreaseAmbient;
-    }
-    EXPECT_EQ(kinds.size(), static_cast<size_t>(Tiles::Kind::Undefined) + 1);
-    for (int c : {14, 15, 16, 17, 35, 36, 37, 62, 63, 64, 65})
-        EXPECT_TRUE(codes.count(c)) << c;
-    EXPECT_TRUE(spot);
-    EXPECT_TRUE(ambient);
-    EXPECT_TRUE(decay);
-    EXPECT_GE(graphics.size(), 3u);
-    EXPECT_GE(sounds.size(), 2u);
-    EXPECT_GE(music.size(), 3u);
 }
 
 // ---- the builder ------------------------------------------------------------------------
@@ -435,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"levels/1.txt", "\n#S.....a", "\n#S....a", "40 characters"},
         Fault{"levels/1.txt", "\n#S.....a", "\n#S....Qa", "'Q' is not in the legend"},
         Fault{"levels/1.txt", "name     Meadow Walk", "name     Meadow Walkabout", "at most 12"},
-        Fault{"levels/1.txt", "time     0:30", "time     0:75", "time: 0:00 to 10:59"},
+        Fault{"levels/1.txt", "time     0:40", "time     0:75", "time: 0:00 to 10:59"},
         Fault{"levels/1.txt", "music    Dirt.Mid", "music    Missing.Mid", "no piece Missing.Mid"},
         Fault{"levels/1.txt", "spot     off", "spotlight off", "unknown key \"spotlight\""},
         Fault{"levels/2.txt", "password ORCHARDS", "password MEADOWLY", "repeats another level"},

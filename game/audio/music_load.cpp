@@ -70,8 +70,9 @@ void MeasureOnProbe() {
 void LoadMusic(const std::string& file) {
     if (State::MusicEnabled != rt::kTrue) return;
     AddToLog("DirectMusic Load Music", true, false);
-    AddToLog("Info: File requested was " + rt::DisplayPath(rt::DataFolderHolding(file), "\\" + file), true,
-             true);
+    AddToLog(
+        "Info: File requested was " + rt::DisplayPath(rt::DataFolderHolding(file), "\\" + file),
+        true, true);
     try {
         if (MusicSegment && MusicSegmentState &&
             MusicPerformance->IsPlaying(MusicSegment.get(), MusicSegmentState.get()))

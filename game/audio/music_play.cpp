@@ -15,6 +15,7 @@ void PlayMusic() {
         MusicPerformance->Stop(MusicSegment.get(), MusicSegmentState.get(), 0, 0);
     MusicSegment->SetStartPoint(0);
     MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
+    StartedSegment = MusicSegment;
 }
 
 void StopMusic() {
@@ -42,12 +43,19 @@ void KeepMusicPlaying() {
         // An unanswered question counts as a piece that has stopped.
     }
     if (playing) return;
+    // A piece without length ends the moment it starts: replaying it every second would only
+    // flood the synthesiser, so it plays once.
+    try {
+        if (MusicSegment->GetLength() == 0 && StartedSegment.lock() == MusicSegment) return;
+    } catch (const std::exception&) {
+    }
     try {
         MusicSegment->SetStartPoint(0);
     } catch (const std::exception&) {
     }
     try {
         MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
+        StartedSegment = MusicSegment;
     } catch (const std::exception&) {
     }
 }

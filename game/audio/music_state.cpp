@@ -12,11 +12,13 @@ std::shared_ptr<dx7::DirectMusicPerformance> MusicPerformance;
 std::shared_ptr<dx7::DirectMusicPerformance> ProbePerformance;
 std::shared_ptr<dx7::DirectMusicSegment> MusicSegment;
 std::shared_ptr<dx7::DirectMusicSegmentState> MusicSegmentState;
+std::weak_ptr<dx7::DirectMusicSegment> StartedSegment;
 double MusicLengthSeconds = 0;
 
 void Reset() {
     MusicSegmentState.reset();
     MusicSegment.reset();
+    StartedSegment.reset();
     MusicPerformance.reset();
     ProbePerformance.reset();
     MusicLoader.reset();

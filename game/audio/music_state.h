@@ -18,6 +18,8 @@ extern std::shared_ptr<dx7::DirectMusicPerformance> ProbePerformance;
 // The current piece and the state of its last start.
 extern std::shared_ptr<dx7::DirectMusicSegment> MusicSegment;
 extern std::shared_ptr<dx7::DirectMusicSegmentState> MusicSegmentState;
+// The piece last started, so that a piece without length is played only once.
+extern std::weak_ptr<dx7::DirectMusicSegment> StartedSegment;
 // The current piece's length in seconds; only logged.
 extern double MusicLengthSeconds;
 

@@ -4,8 +4,8 @@
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
-#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace ModSound {
 

@@ -78,6 +78,7 @@ bool DisplayUsable() {
 }
 
 void ShutDownDisplay() {
+    ReportRepeatedFailures();
     LogHead("DirectDraw Shutdown");
     LogLine("Info: Frame Rate High was " + rt::Format(GameState::FpsHigh, "#.00"));
     LogLine("Info: Frame Rate Average was " + rt::Format(GameState::FpsAverage, "#.00"));

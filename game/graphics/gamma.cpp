@@ -52,8 +52,10 @@ void SetAmbientGamma(int16_t red, int16_t green, int16_t blue) {
         if (!GammaControl) throw rt::RuntimeError(rt::kObjectNotSet);
         GammaControl->SetGammaRamp(0, GammaRamp);
     } catch (const rt::RuntimeError& e) {
-        LogLine("ERROR: Could not set the Gamma values");
-        LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
+        if (GammaFailure.First()) {
+            LogLine("ERROR: Could not set the Gamma values");
+            LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
+        }
     }
 }
 

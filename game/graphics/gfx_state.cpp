@@ -1,5 +1,9 @@
 #include "game/graphics/gfx_state.h"
 
+#include <string>
+
+#include "game/graphics/gfx_log.h"
+
 namespace ModGFX {
 
 Surface PrimarySurf, BackBuffer;
@@ -19,6 +23,19 @@ dx7::DDGAMMARAMP SavedRamp;
 dx7::DDGAMMARAMP GammaRamp;
 bool RepaintWholeLevel = false;
 
+RepeatedFailure DrawFailure, GammaFailure;
+
+void RepeatedFailure::Report() {
+    if (repeats_ > 0) LogLine("(repeated " + std::to_string(repeats_) + " times)");
+    logged_ = false;
+    repeats_ = 0;
+}
+
+void ReportRepeatedFailures() {
+    DrawFailure.Report();
+    GammaFailure.Report();
+}
+
 void ResetForTesting() {
     for (Surface* s :
          {&PrimarySurf, &BackBuffer, &MainSurf, &BlockSurf, &LevelSurf, &SpriteSurf, &InfoSurf,
@@ -35,6 +52,8 @@ void ResetForTesting() {
     SavedRamp = {};
     GammaRamp = {};
     RepaintWholeLevel = false;
+    DrawFailure = {};
+    GammaFailure = {};
 }
 
 }  // namespace ModGFX

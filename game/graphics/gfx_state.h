@@ -60,6 +60,34 @@ extern dx7::DDGAMMARAMP GammaRamp;  // the ramp last handed to the display
 // re-created LevelSurf holds nothing yet.
 extern bool RepaintWholeLevel;
 
+// A failure that may come back on every frame (or every ambient step) is logged the first
+// time in a level; later repeats are only counted, and reported in one line when the level
+// ends, so a broken picture cannot flood the log.
+class RepeatedFailure {
+  public:
+    // True the first time since the last Report: the caller then logs its lines.
+    bool First() {
+        if (logged_) {
+            ++repeats_;
+            return false;
+        }
+        logged_ = true;
+        return true;
+    }
+    // Logs "(repeated N times)" when the failure came back, then starts afresh.
+    void Report();
+
+  private:
+    bool logged_ = false;
+    int64_t repeats_ = 0;
+};
+extern RepeatedFailure DrawFailure, GammaFailure;
+// A level has ended (the next one loads its tile set, or the display shuts down).
+void ReportRepeatedFailures();
+
+// Paints a tile code without a row in the tile set: a magenta and black checker.
+void PaintUnknownTile(dx7::DirectDrawSurface7& surface, int32_t left, int32_t top);
+
 // The timer window's text: minutes and seconds, each at least two digits ("02:05").
 std::string TimerText();
 

@@ -22,15 +22,6 @@ namespace {
 constexpr int kTile = levelfile::kTileSize;
 constexpr int32_t kUnknownTileColour = 0xF81F;  // magenta in RGB565
 
-// A tile code without a row in the tile set shows as a magenta and black checker, so a
-// level that holds one is easy to see instead of showing stray pixels.
-void PaintUnknownTile(DirectDrawSurface7& level, int32_t left, int32_t top) {
-    const int half = kTile / 2;
-    level.BltColorFill(RECT{left, top, left + kTile, top + kTile}, kUnknownTileColour);
-    level.BltColorFill(RECT{left + half, top, left + kTile, top + half}, 0);
-    level.BltColorFill(RECT{left, top + half, left + half, top + kTile}, 0);
-}
-
 void PaintCell(DirectDrawSurface7& level, DirectDrawSurface7& tiles, int x, int y) {
     const size_t i = static_cast<size_t>(y * kWidth + x);
     const int code = GameState::Floor.Cells()[i];
@@ -45,6 +36,15 @@ void PaintCell(DirectDrawSurface7& level, DirectDrawSurface7& tiles, int x, int 
 }
 
 }  // namespace
+
+// A tile code without a row in the tile set shows as a magenta and black checker, so a
+// level that holds one is easy to see instead of showing stray pixels.
+void PaintUnknownTile(DirectDrawSurface7& level, int32_t left, int32_t top) {
+    const int half = kTile / 2;
+    level.BltColorFill(RECT{left, top, left + kTile, top + kTile}, kUnknownTileColour);
+    level.BltColorFill(RECT{left + half, top, left + kTile, top + half}, 0);
+    level.BltColorFill(RECT{left, top + half, left + half, top + kTile}, 0);
+}
 
 bool RecoverLostSurfaces() {
     if (GameState::DisplayReady != rt::kTrue) return false;
@@ -95,8 +95,10 @@ void DrawLevel() {
         }
         RepaintWholeLevel = false;
     } catch (const rt::RuntimeError& e) {
-        LogLine("Error: Level Could Not Be Drawn");
-        LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
+        if (DrawFailure.First()) {
+            LogLine("Error: Level Could Not Be Drawn");
+            LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
+        }
     }
 }
 

@@ -63,8 +63,8 @@ Surface BitmapSurface(const std::string& name, int32_t width, int32_t height,
     LogLine(kindLine);
     DDSURFACEDESC2 desc = OffScreen(width, height);
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
-    Surface surface = DDraw().CreateSurfaceFromFile(
-        rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
+    Surface surface =
+        DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + loadName).string(), desc);
     LogLine("Process: Applying Black ColorKey to " + name);
     if (blackKey) surface->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
     LogLine("Created: " + name);
@@ -85,6 +85,43 @@ Surface EmptySurface(const std::string& name, int32_t width, int32_t height,
     return surface;
 }
 
+void LogSurfaceError(const rt::RuntimeError& e) {
+    std::string name;
+    const std::string description = GameState::DXErrors().RetDDrawErrorDesc(e.Number(), name);
+    LogLine("Error: Surface Not Created");
+    LogLine("DirectDraw Returned: " + description + "  (" + name + ")");
+}
+
+// Stands in for a picture that could not be made from its file: black, or covered with the
+// unknown-tile pattern for the tile set and the sprite sheet, so that every cell and the
+// player stay visible and the player can still play.
+Surface StandIn(int32_t width, int32_t height, bool tilePattern) {
+    DDSURFACEDESC2 desc = OffScreen(width, height);
+    Surface surface = DDraw().CreateSurface(desc);
+    if (tilePattern) {
+        for (int32_t top = 0; top < height; top += levelfile::kTileSize)
+            for (int32_t left = 0; left < width; left += levelfile::kTileSize)
+                PaintUnknownTile(*surface, left, top);
+    }
+    return surface;
+}
+
+// One surface of the table: its failure is logged with the two error lines and a stand-in
+// of its size takes its place, and the next surface is made as if nothing happened.
+template <typename Make>
+Surface Made(Make make, int32_t width, int32_t height, bool tilePattern = false) {
+    try {
+        return make();
+    } catch (const rt::RuntimeError& e) {
+        LogSurfaceError(e);
+    }
+    try {
+        return StandIn(width, height, tilePattern);
+    } catch (const rt::RuntimeError&) {
+        return nullptr;  // no display to make it on: the drawers draw nothing
+    }
+}
+
 }  // namespace
 
 void CreateSurfaces() {
@@ -97,33 +134,53 @@ void CreateSurfaces() {
         LevelSurf.reset();
         LogLine("Result: Clearing Complete");
 
-        MainSurf = JpegSurface("MainSurf", 640, 300, "title.Jpg", "title.jpg");
-        BlockSurf = BitmapSurface("BlockSurf", levelfile::kSetWidth, levelfile::kSetHeight,
-                                  "Info: Bitmap", "Dirt.Bmp", "Dirt.bmp", false);
-        LevelSurf = EmptySurface("LevelSurf", 640, 480, "Info: Empty Surface");
-        SpriteSurf = BitmapSurface("SpriteSurf", 256, 64, "Info: Bitmap with transparencies",
-                                   "Sprites.bmp", "Sprites.bmp", true);
-        InfoSurf = JpegSurface("InfoSurf", 200, 66, "InfoWindow.Jpg", "InfoWindow.jpg");
-        TimerSurf = JpegSurface("TimerSurf", 78, 40, "InfoWindow.Jpg", "InfoWindow.jpg");
-        CreditSurf = EmptySurface("CreditSurf", 640, 428, "Info: Blank Surface");
+        MainSurf = Made([] { return JpegSurface("MainSurf", 640, 300, "title.Jpg", "title.jpg"); },
+                        640, 300);
+        BlockSurf = Made(
+            [] {
+                return BitmapSurface("BlockSurf", levelfile::kSetWidth, levelfile::kSetHeight,
+                                     "Info: Bitmap", "Dirt.Bmp", "Dirt.bmp", false);
+            },
+            levelfile::kSetWidth, levelfile::kSetHeight, true);
+        LevelSurf = Made([] { return EmptySurface("LevelSurf", 640, 480, "Info: Empty Surface"); },
+                         640, 480);
+        SpriteSurf = Made(
+            [] {
+                return BitmapSurface("SpriteSurf", 256, 64, "Info: Bitmap with transparencies",
+                                     "Sprites.bmp", "Sprites.bmp", true);
+            },
+            256, 64, true);
+        if (SpriteSurf) SpriteSurf->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0});
+        InfoSurf = Made(
+            [] { return JpegSurface("InfoSurf", 200, 66, "InfoWindow.Jpg", "InfoWindow.jpg"); },
+            200, 66);
+        TimerSurf = Made(
+            [] { return JpegSurface("TimerSurf", 78, 40, "InfoWindow.Jpg", "InfoWindow.jpg"); }, 78,
+            40);
+        CreditSurf = Made(
+            [] { return EmptySurface("CreditSurf", 640, 428, "Info: Blank Surface"); }, 640, 428);
         DrawCredits();
-        SoftwareSurf =
-            JpegSurface("SoftwareSurf", 185, 150, "Tarnwick_Software.Jpg", "Tarnwick_Software.jpg");
-        PresentsSurf = JpegSurface("PresentsSurf", 640, 120, "Presents.Jpg", "Presents.jpg");
+        SoftwareSurf = Made(
+            [] {
+                return JpegSurface("SoftwareSurf", 185, 150, "Tarnwick_Software.Jpg",
+                                   "Tarnwick_Software.jpg");
+            },
+            185, 150);
+        PresentsSurf = Made(
+            [] { return JpegSurface("PresentsSurf", 640, 120, "Presents.Jpg", "Presents.jpg"); },
+            640, 120);
     } catch (const rt::RuntimeError& e) {
-        std::string name;
-        const std::string description = GameState::DXErrors().RetDDrawErrorDesc(e.Number(), name);
-        LogLine("Error: Surface Not Created");
-        LogLine("DirectDraw Returned: " + description + "  (" + name + ")");
+        LogSurfaceError(e);
     }
 }
 
 void ChangeGraphicsSet() {
+    // The level just left is over: its repeated failures get their one line now.
+    ReportRepeatedFailures();
     try {
         const std::string set = GameState::GraphicsSet;
         LogHead("Changing Graphics Set");
         LogLine("New Graphics set to load: " + set);
-        BlockSurf.reset();
         LogLine("Process: Creating BlockSurf");
         LogLine("Info: Bitmap with transparencies");
         DDSURFACEDESC2 desc = OffScreen(levelfile::kSetWidth, levelfile::kSetHeight);
@@ -131,6 +188,7 @@ void ChangeGraphicsSet() {
         // A name from a level file must not lead out of the graphics folder: anything but a
         // plain file name is treated as the missing file it would be there.
         if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
+        // The tile set in use is replaced only by one that could be made.
         BlockSurf =
             DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + set).string(), desc);
         LogLine("Process: Applying Black ColorKey to BlockSurf");
@@ -140,6 +198,13 @@ void ChangeGraphicsSet() {
         LogLine("Error: Creating new Graphics set");
         LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));
         LogLine(ModLog::RunTimeErrorLine(e));
+        // The level is drawn with the tile set in use (the stand-in when there was none).
+        if (!BlockSurf) {
+            try {
+                BlockSurf = StandIn(levelfile::kSetWidth, levelfile::kSetHeight, true);
+            } catch (const rt::RuntimeError&) {
+            }
+        }
     }
 }
 

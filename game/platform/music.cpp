@@ -3,8 +3,12 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "game/platform/audio_device.h"
@@ -12,6 +16,7 @@
 #include "game/platform/factories.h"
 #include "game/platform/file_path.h"
 #include "game/platform/midi_file.h"
+#include "game/platform/midi_sequencer.h"
 #include "runtime/clock.h"
 #include "runtime/textfile.h"
 
@@ -79,196 +84,12 @@ class Loader : public DirectMusicLoader {
     std::filesystem::path searchDirectory_;
 };
 
-class Performance : public DirectMusicPerformance, public MusicSource {
+// FluidSynth as the sequencer's synthesiser; used on the audio thread only.
+class FluidTarget : public SynthTarget {
   public:
-    ~Performance() override {
-        if (device_) device_->RemoveMusic(this);
-        if (synth_) delete_fluid_synth(synth_);
-        if (settings_) delete_fluid_settings(settings_);
-    }
+    explicit FluidTarget(fluid_synth_t* synth) : synth_(synth), left_(kBlock), right_(kBlock) {}
 
-    void Init(DirectSound*, QWidget*) override {
-        if (device_) return;
-        if (!std::filesystem::exists(kSoundFont)) {
-            Fail(DMUS_E_DRIVER_FAILED, std::string("The SoundFont is missing: ") + kSoundFont);
-        }
-        device_ = AudioDevice::Acquire();
-        startMs_ = rt::CurrentClock().Milliseconds();
-        device_->AddMusic(this);
-    }
-
-    void SetPort(int32_t portIndex, int32_t channelGroups) override {
-        RequireInit();
-        // One port exists, the synthesiser; channel groups beyond its 16 channels share them.
-        if (portIndex != -1 && portIndex != 0) Fail(DMUS_E_CANNOT_OPEN_PORT, "No such port");
-        if (channelGroups < 1 || channelGroups > 1000)
-            Fail(DMUS_E_FAIL, "Channel groups out of range");
-    }
-
-    // Instruments come from the SoundFont, which is always at hand.
-    void SetMasterAutoDownload(bool) override { RequireInit(); }
-
-    void SetMasterVolume(int32_t volume) override {
-        RequireInit();
-        std::lock_guard guard(device_->Lock());
-        gain_ = std::pow(10.0, std::clamp(volume, -10000, 2000) / 2000.0);
-        if (synth_) fluid_synth_set_gain(synth_, static_cast<float>(kBaseGain * gain_));
-    }
-
-    int32_t GetMusicTime() override {
-        RequireInit();
-        const int64_t ms = rt::CurrentClock().Milliseconds() - startMs_;
-        return static_cast<int32_t>(
-            std::min<double>(static_cast<double>(ms) * kMusicTicksPerMs, INT32_MAX));
-    }
-
-    double GetTempo(int32_t musicTime) override {
-        RequireInit();
-        std::lock_guard guard(device_->Lock());
-        if (!playing_ || musicTime < playing_->startMusicTime) return 120;
-        return playing_->song->TempoAt(playing_->startTick +
-                                       (musicTime - playing_->startMusicTime));
-    }
-
-    std::shared_ptr<DirectMusicSegmentState> PlaySegment(DirectMusicSegment& segment, int32_t,
-                                                         int32_t startTime) override {
-        RequireInit();
-        auto* ours = dynamic_cast<Segment*>(&segment);
-        if (!ours) Fail(DMUS_E_FAIL, "Not a segment of this loader");
-        EnsureSynth();
-        const int32_t now = GetMusicTime();
-        std::lock_guard guard(device_->Lock());
-        Silence();
-        fluid_synth_system_reset(synth_);
-        Playing p;
-        p.song = ours->Song();
-        p.segment = ours;
-        p.id = ++lastId_;
-        p.startTick = ours->StartPoint();
-        p.startMusicTime = std::max(now, startTime);
-        const double delayMs = std::max(0, startTime - now) / kMusicTicksPerMs;
-        p.delayFrames = static_cast<int64_t>(delayMs * device_->Rate() / 1000);
-        p.position = Frame(p.song->SecondsAt(p.startTick));
-        p.endFrame = Frame(p.song->lengthSeconds);
-        // From a later start point the controllers and programs before it still apply.
-        while (p.next < p.song->events.size() &&
-               Frame(p.song->events[p.next].seconds) < p.position) {
-            const MidiEvent& e = p.song->events[p.next++];
-            if ((e.status & 0xE0) != 0x80) Send(*p.song, e);
-        }
-        playing_ = std::move(p);
-        return std::make_shared<SegmentState>(lastId_);
-    }
-
-    void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t,
-              int32_t) override {
-        RequireInit();
-        std::lock_guard guard(device_->Lock());
-        if (!Matches(segment, state)) return;
-        playing_.reset();
-        Silence();
-    }
-
-    bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) override {
-        RequireInit();
-        std::lock_guard guard(device_->Lock());
-        return Matches(segment, state) && !playing_->done;
-    }
-
-    void SetPaused(bool paused) override {
-        RequireInit();
-        std::lock_guard guard(device_->Lock());
-        paused_ = paused;
-    }
-
-    // Audio thread, lock held.
-    void MixInto(float* out, int frames) override {
-        if (!synth_ || paused_) return;
-        int done = 0;
-        if (playing_ && playing_->delayFrames > 0) {
-            const auto wait = static_cast<int>(std::min<int64_t>(playing_->delayFrames, frames));
-            playing_->delayFrames -= wait;
-            done = wait;
-        }
-        while (done < frames) {
-            int chunk = frames - done;
-            if (playing_ && !playing_->done) {
-                Playing& p = *playing_;
-                const auto& events = p.song->events;
-                while (p.next < events.size() && Frame(events[p.next].seconds) <= p.position) {
-                    Send(*p.song, events[p.next++]);
-                }
-                if (p.next >= events.size() && p.position >= p.endFrame) {
-                    // The piece has reached its last tick; notes still held are let go.
-                    p.done = true;
-                    fluid_synth_all_notes_off(synth_, -1);
-                    continue;
-                }
-                int64_t until = p.endFrame;
-                if (p.next < events.size()) until = std::min(until, Frame(events[p.next].seconds));
-                chunk = static_cast<int>(std::clamp<int64_t>(until - p.position, 1, chunk));
-                p.position += chunk;
-            } else if (!playing_ || fluid_synth_get_active_voice_count(synth_) == 0) {
-                return;  // nothing sounds: leave the rest silent
-            }
-            Render(out + done * AudioDevice::kChannels, chunk);
-            done += chunk;
-        }
-    }
-
-  private:
-    bool paused_ = false;
-    struct Playing {
-        std::shared_ptr<const MidiSong> song;
-        const Segment* segment = nullptr;
-        uint64_t id = 0;
-        int64_t startTick = 0;
-        int32_t startMusicTime = 0;
-        int64_t delayFrames = 0;
-        int64_t position = 0;  // frames from the start of the piece
-        int64_t endFrame = 0;
-        size_t next = 0;
-        bool done = false;
-    };
-
-    void RequireInit() const {
-        if (!device_) Fail(DMUS_E_NOT_INIT, "The performance is not initialised");
-    }
-
-    void EnsureSynth() {
-        if (synth_) return;
-        settings_ = new_fluid_settings();
-        fluid_settings_setnum(settings_, "synth.sample-rate", device_->Rate());
-        fluid_settings_setnum(settings_, "synth.gain", kBaseGain * gain_);
-        fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-        synth_ = new_fluid_synth(settings_);
-        if (!synth_ || fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
-            if (synth_) delete_fluid_synth(synth_);
-            synth_ = nullptr;
-            delete_fluid_settings(settings_);
-            settings_ = nullptr;
-            Fail(DMUS_E_DRIVER_FAILED, "The synthesiser could not load its SoundFont");
-        }
-        left_.resize(kBlock);
-        right_.resize(kBlock);
-    }
-
-    bool Matches(DirectMusicSegment* segment, DirectMusicSegmentState* state) const {
-        if (!playing_) return false;
-        if (segment && segment != playing_->segment) return false;
-        const auto* s = dynamic_cast<SegmentState*>(state);
-        return !state || (s && s->id == playing_->id);
-    }
-
-    void Silence() {
-        if (synth_) fluid_synth_all_sounds_off(synth_, -1);
-    }
-
-    int64_t Frame(double seconds) const {
-        return static_cast<int64_t>(seconds * device_->Rate() + 0.5);
-    }
-
-    void Send(const MidiSong& song, const MidiEvent& e) {
+    void Send(const MidiSong& song, const MidiEvent& e) override {
         const int ch = e.status & 0x0F;
         switch (e.status & 0xF0) {
             case 0x80:
@@ -302,7 +123,7 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         }
     }
 
-    void Render(float* out, int frames) {
+    void Render(float* out, int frames) override {
         while (frames > 0) {
             const int n = std::min(frames, kBlock);
             fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
@@ -315,15 +136,230 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         }
     }
 
+    void AllNotesOff() override { fluid_synth_all_notes_off(synth_, -1); }
+    void Reset() override {
+        fluid_synth_all_sounds_off(synth_, -1);
+        fluid_synth_system_reset(synth_);
+    }
+    bool Sounding() override { return fluid_synth_get_active_voice_count(synth_) > 0; }
+
+  private:
     static constexpr int kBlock = 1024;
+    fluid_synth_t* synth_;
+    std::vector<float> left_, right_;
+};
+
+// FluidSynth reports trouble once per message kind at most a few times: a hostile piece
+// must not fill the terminal.
+void QuietFluidLog(int level, const char* message, void*) {
+    static std::atomic<int> printed{0};
+    if (printed.fetch_add(1) < 20)
+        std::fprintf(stderr, "fluidsynth: %s: %s\n", level == FLUID_WARN ? "warning" : "error",
+                     message);
+}
+
+// The main thread gives its orders through a small mailbox under the performance's own
+// lock, which the audio thread takes only to collect orders and report an ended piece,
+// never while it synthesises: a question such as IsPlaying never waits for the synthesiser.
+class Performance : public DirectMusicPerformance, public MusicSource {
+  public:
+    ~Performance() override {
+        // Once removed, the audio thread no longer calls in: the synthesiser can go.
+        if (device_) device_->RemoveMusic(this);
+        target_.reset();
+        if (synth_) delete_fluid_synth(synth_);
+        if (settings_) delete_fluid_settings(settings_);
+    }
+
+    void Init(DirectSound*, QWidget*) override {
+        if (device_) return;
+        if (!std::filesystem::exists(kSoundFont)) {
+            Fail(DMUS_E_DRIVER_FAILED, std::string("The SoundFont is missing: ") + kSoundFont);
+        }
+        device_ = AudioDevice::Acquire();
+        startMs_ = rt::CurrentClock().Milliseconds();
+        sequencer_.emplace(device_->Rate());
+        device_->AddMusic(this);
+    }
+
+    void SetPort(int32_t portIndex, int32_t channelGroups) override {
+        RequireInit();
+        // One port exists, the synthesiser; channel groups beyond its 16 channels share them.
+        if (portIndex != -1 && portIndex != 0) Fail(DMUS_E_CANNOT_OPEN_PORT, "No such port");
+        if (channelGroups < 1 || channelGroups > 1000)
+            Fail(DMUS_E_FAIL, "Channel groups out of range");
+    }
+
+    // Instruments come from the SoundFont, which is always at hand.
+    void SetMasterAutoDownload(bool) override { RequireInit(); }
+
+    void SetMasterVolume(int32_t volume) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        gain_ = std::pow(10.0, std::clamp(volume, -10000, 2000) / 2000.0);
+        gainChanged_ = true;
+    }
+
+    int32_t GetMusicTime() override {
+        RequireInit();
+        const int64_t ms = rt::CurrentClock().Milliseconds() - startMs_;
+        return static_cast<int32_t>(
+            std::min<double>(static_cast<double>(ms) * kMusicTicksPerMs, INT32_MAX));
+    }
+
+    double GetTempo(int32_t musicTime) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        if (!current_ || musicTime < current_->startMusicTime) return 120;
+        return current_->song->TempoAt(current_->startTick +
+                                       (musicTime - current_->startMusicTime));
+    }
+
+    std::shared_ptr<DirectMusicSegmentState> PlaySegment(DirectMusicSegment& segment, int32_t,
+                                                         int32_t startTime) override {
+        RequireInit();
+        auto* ours = dynamic_cast<Segment*>(&segment);
+        if (!ours) Fail(DMUS_E_FAIL, "Not a segment of this loader");
+        EnsureSynth();
+        const int32_t now = GetMusicTime();
+        std::lock_guard guard(lock_);
+        Current c;
+        c.song = ours->Song();
+        c.segment = ours;
+        c.id = ++lastId_;
+        c.startTick = ours->StartPoint();
+        c.startMusicTime = std::max(now, startTime);
+        current_ = c;
+        const double delayMs = std::max(0, startTime - now) / kMusicTicksPerMs;
+        order_ = Order{true, c.song, c.startTick,
+                       static_cast<int64_t>(delayMs * device_->Rate() / 1000), c.id};
+        return std::make_shared<SegmentState>(lastId_);
+    }
+
+    void Stop(DirectMusicSegment* segment, DirectMusicSegmentState* state, int32_t,
+              int32_t) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        if (!Matches(segment, state)) return;
+        current_.reset();
+        order_ = Order{};
+    }
+
+    bool IsPlaying(DirectMusicSegment* segment, DirectMusicSegmentState* state) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        return Matches(segment, state) && endedId_ != current_->id;
+    }
+
+    void SetPaused(bool paused) override {
+        RequireInit();
+        std::lock_guard guard(lock_);
+        paused_ = paused;
+    }
+
+    // Audio thread: collects the orders, then synthesises without the lock.
+    void MixInto(float* out, int frames) override {
+        std::optional<Order> order;
+        std::optional<double> gain;
+        {
+            std::lock_guard guard(lock_);
+            if (!target_ || paused_) return;
+            order.swap(order_);
+            if (gainChanged_) gain = gain_;
+            gainChanged_ = false;
+        }
+        if (gain) fluid_synth_set_gain(synth_, static_cast<float>(kBaseGain * *gain));
+        if (order) {
+            if (order->start) {
+                sequencer_->Start(*target_, order->song, order->startTick, order->delayFrames);
+                playingId_ = order->id;
+            } else {
+                sequencer_->Stop(*target_);
+                playingId_ = 0;
+            }
+        }
+        const bool wasPlaying = sequencer_->Playing();
+        sequencer_->Mix(*target_, out, frames);
+        if (wasPlaying && !sequencer_->Playing()) {
+            std::lock_guard guard(lock_);
+            endedId_ = playingId_;
+        }
+    }
+
+  private:
+    // What the main thread last started, for its questions.
+    struct Current {
+        std::shared_ptr<const MidiSong> song;
+        const Segment* segment = nullptr;
+        uint64_t id = 0;
+        int64_t startTick = 0;
+        int32_t startMusicTime = 0;
+    };
+    // An order for the audio thread: start a piece, or stop (start false).
+    struct Order {
+        bool start = false;
+        std::shared_ptr<const MidiSong> song;
+        int64_t startTick = 0;
+        int64_t delayFrames = 0;
+        uint64_t id = 0;
+    };
+
+    void RequireInit() const {
+        if (!device_) Fail(DMUS_E_NOT_INIT, "The performance is not initialised");
+    }
+
+    void EnsureSynth() {
+        if (synth_) return;
+        static std::once_flag quiet;
+        std::call_once(quiet, [] {
+            fluid_set_log_function(FLUID_ERR, QuietFluidLog, nullptr);
+            fluid_set_log_function(FLUID_WARN, QuietFluidLog, nullptr);
+        });
+        settings_ = new_fluid_settings();
+        fluid_settings_setnum(settings_, "synth.sample-rate", device_->Rate());
+        {
+            std::lock_guard guard(lock_);
+            fluid_settings_setnum(settings_, "synth.gain", kBaseGain * gain_);
+        }
+        fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        synth_ = new_fluid_synth(settings_);
+        if (!synth_ || fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
+            if (synth_) delete_fluid_synth(synth_);
+            synth_ = nullptr;
+            delete_fluid_settings(settings_);
+            settings_ = nullptr;
+            Fail(DMUS_E_DRIVER_FAILED, "The synthesiser could not load its SoundFont");
+        }
+        std::lock_guard guard(lock_);
+        target_ = std::make_unique<FluidTarget>(synth_);
+    }
+
+    bool Matches(DirectMusicSegment* segment, DirectMusicSegmentState* state) const {
+        if (!current_) return false;
+        if (segment && segment != current_->segment) return false;
+        const auto* s = dynamic_cast<SegmentState*>(state);
+        return !state || (s && s->id == current_->id);
+    }
+
     std::shared_ptr<AudioDevice> device_;
     int64_t startMs_ = 0;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    std::vector<float> left_, right_;
+
+    // Guarded by lock_.
+    std::mutex lock_;
+    std::unique_ptr<FluidTarget> target_;
     double gain_ = 1.0;
-    std::optional<Playing> playing_;
+    bool gainChanged_ = false;
+    bool paused_ = false;
+    std::optional<Current> current_;
+    std::optional<Order> order_;
+    uint64_t endedId_ = 0;
     uint64_t lastId_ = 0;
+
+    // The audio thread's own.
+    std::optional<MidiSequencer> sequencer_;
+    uint64_t playingId_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "game/platform/audio_device.h"
@@ -18,6 +20,8 @@ namespace dx7::detail {
 namespace {
 
 constexpr size_t kMaxWaveBytes = 64u << 20;
+// What one sound may take once converted to the device's format (six minutes at 44.1 kHz).
+constexpr uint64_t kMaxSoundBytes = 64u << 20;
 
 // The whole sound, converted once to the device's format, so playing it touches nothing
 // but the mixer's channel.
@@ -32,7 +36,8 @@ class SoundBuffer : public DirectSoundBuffer {
         whole_.allocated = 0;
         whole_.abuf = pcm_.data();
         whole_.alen = static_cast<Uint32>(pcm_.size());
-        whole_.volume = MIX_MAX_VOLUME;
+        // Half level into the mixer: the mix's last stage brings it back up (mix_limiter.h).
+        whole_.volume = static_cast<Uint8>(MIX_MAX_VOLUME * MixLimiter::kSourceLevel);
         fromPosition_ = whole_;
     }
     ~SoundBuffer() override { device_->FreeChannel(channel_); }
@@ -98,26 +103,60 @@ class Sound : public DirectSound {
     }
 
   private:
+    // The sound is converted through a stream a piece at a time, into a buffer of the size
+    // worked out beforehand (in 64 bits): a wave whose converted form would pass
+    // kMaxSoundBytes is refused before anything is allocated for it, and one within the
+    // limit needs little more than its converted size.
     std::vector<uint8_t> Convert(const WaveData& wave) {
-        SDL_AudioCVT cvt;
+        const int rate = device_->Rate();
+        const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign);
+        const uint64_t converted = (frames * static_cast<uint64_t>(rate) +
+                                    static_cast<uint64_t>(wave.samplesPerSecond) - 1) /
+                                   static_cast<uint64_t>(wave.samplesPerSecond) * kFrameBytes;
+        if (converted > kMaxSoundBytes) {
+            Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(converted >> 20) +
+                                      " MB at the device's rate, more than the limit of " +
+                                      std::to_string(kMaxSoundBytes >> 20) + " MB");
+        }
         const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
-                              AUDIO_S16SYS, AudioDevice::kChannels, device_->Rate()) < 0) {
+        std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
+            SDL_NewAudioStream(from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
+                               AUDIO_S16SYS, AudioDevice::kChannels, rate),
+            SDL_FreeAudioStream);
+        if (!stream) {
             Fail(DSERR_BADFORMAT,
                  std::string("The device cannot take this wave: ") + SDL_GetError());
         }
-        cvt.len = static_cast<int>(wave.sampleBytes);
-        std::vector<uint8_t> pcm(wave.sampleBytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        if (wave.sampleBytes > 0) std::memcpy(pcm.data(), wave.samples, wave.sampleBytes);
-        cvt.buf = pcm.data();
-        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        std::vector<uint8_t> pcm;
+        pcm.reserve(static_cast<size_t>(converted) + kSlackBytes);
+        auto drain = [&] {
+            const int available = SDL_AudioStreamAvailable(stream.get());
+            if (available <= 0) return;
+            const size_t at = pcm.size();
+            pcm.resize(at + static_cast<size_t>(available));
+            const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, available);
+            pcm.resize(at + static_cast<size_t>(std::max(0, got)));
+        };
+        const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
+        for (size_t at = 0; at < wave.sampleBytes; at += piece) {
+            const size_t n = std::min(piece, wave.sampleBytes - at);
+            if (SDL_AudioStreamPut(stream.get(), wave.samples + at, static_cast<int>(n)) != 0) {
+                Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
+            }
+            drain();
+        }
+        if (SDL_AudioStreamFlush(stream.get()) != 0) {
             Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
         }
-        pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : wave.sampleBytes);
-        pcm.shrink_to_fit();
+        drain();
+        // Whole device frames only.
+        pcm.resize(pcm.size() - pcm.size() % kFrameBytes);
         return pcm;
     }
 
+    static constexpr size_t kFrameBytes = sizeof(int16_t) * AudioDevice::kChannels;
+    static constexpr size_t kPieceBytes = 64u << 10;
+    static constexpr size_t kSlackBytes = 64u << 10;
     std::shared_ptr<AudioDevice> device_;
 };
 

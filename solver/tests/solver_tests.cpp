@@ -8,63 +8,14 @@
 #include <vector>
 
 #include "levelfile/level.h"
+#include "solver/fruit_route.h"
 #include "solver/solver.h"
+#include "solver/tests/text_board.h"
 
 namespace {
 
-// A level from rows of characters placed at the top-left of an all-wall grid:
-// '.' floor, '#' wall, 'S' start, 'E' exit, '>' '<' '^' 'v' conveyors, 'G' gate and 'K'
-// switch of key 1, 'A' teleporter of the first kind, '1' fruit.
 levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
-    levelfile::Level lv;
-    lv.floor.fill(1);
-    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            const auto i =
-                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
-            uint8_t code = 1, value = 0;
-            switch (rows[y][x]) {
-                case '.':
-                    code = 0;
-                    break;
-                case 'S':
-                    code = 38;
-                    break;
-                case 'E':
-                    code = 41, value = 2;
-                    break;
-                case '>':
-                    code = 52;
-                    break;
-                case '<':
-                    code = 56;
-                    break;
-                case '^':
-                    code = 44;
-                    break;
-                case 'v':
-                    code = 48;
-                    break;
-                case 'G':
-                    code = 60, value = 1;
-                    break;
-                case 'K':
-                    code = 61, value = 1;
-                    break;
-                case 'A':
-                    code = 62;
-                    break;
-                case '1':
-                    code = 14;
-                    break;
-                default:
-                    break;
-            }
-            lv.floor[i] = code;
-            lv.value[i] = value;
-        }
-    return lv;
+    return solver_test::TextBoard(rows, seconds);
 }
 
 struct Case {
@@ -182,6 +133,69 @@ TEST(Solver, WritesRoutesAsRunsOfPresses) {
     EXPECT_EQ(solver::FormatRoute({right, right, right, diag, space}),
               "Right x3, Down+Right, Space");
     EXPECT_EQ(solver::InputName({}), "wait");
+}
+
+// ---- every fruit, then an exit ----------------------------------------------------------
+
+struct FruitCase {
+    const char* what;
+    std::vector<std::string> rows;
+    int points;
+    int ticks;  // the best route's length
+};
+
+void PrintTo(const FruitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AllFruitCases : public testing::TestWithParam<FruitCase> {};
+
+TEST_P(AllFruitCases, CollectsEveryFruitThenTakesAnExit) {
+    const FruitCase& c = GetParam();
+    const solver::FruitRoute r = solver::SolveAllFruit(Board(c.rows));
+    ASSERT_TRUE(r.found) << r.reason;
+    EXPECT_TRUE(r.inTime);
+    EXPECT_EQ(r.points, c.points);
+    EXPECT_EQ(static_cast<int>(r.route.size()), c.ticks) << solver::FormatRoute(r.route);
+    EXPECT_TRUE(r.route.back().space);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AllFruitCases,
+    testing::Values(
+        // No fruit: the shortest route to an exit.
+        FruitCase{"no fruit", {"S..E"}, 0, 4},
+        // The nearer exit first would leave the fruit behind: back for it, then on.
+        FruitCase{"fruit behind the start", {"1..S..5E"}, 6, 11},
+        // The fruit behind a gate: the switch first (Space and the first step share a tick).
+        FruitCase{"fruit behind a gate", {"1G.S.K.E"}, 1, 15},
+        // The fruit is collected from the belt without stopping: walking into it counts.
+        FruitCase{"fruit beside a belt", {"S>>.E", "##1##"}, 1, 5},
+        // Many fruit in a row (the heuristic search): one straight walk, nothing doubled back.
+        FruitCase{"a row of fruit", {"S111111111111E"}, 12, 14},
+        // Teleporters as the exit search treats them: the pad is the way to the fruit room.
+        FruitCase{"fruit past a pad", {"SA#A1.E"}, 1, 5}),
+    [](const testing::TestParamInfo<FruitCase>& param) {
+        std::string n = param.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(AllFruit, SaysWhyTheFruitCannotAllBeHad) {
+    const auto sealed = solver::SolveAllFruit(Board({"S.E#1"}));
+    EXPECT_FALSE(sealed.found);
+    EXPECT_EQ(sealed.reason, "the fruit at (4,0) cannot be reached");
+    // Reached, but the belt beyond it allows no way back to the exit.
+    const auto trap = solver::SolveAllFruit(Board({"E.S>.1"}));
+    EXPECT_FALSE(trap.found);
+    EXPECT_NE(trap.reason.find("no order"), std::string::npos) << trap.reason;
+    // Found, but slower than the clock.
+    const auto late = solver::SolveAllFruit(Board({"1" + std::string(37, '.') + "SE"}, 2));
+    EXPECT_TRUE(late.found);
+    EXPECT_FALSE(late.inTime);
+    EXPECT_NE(late.reason.find("clock"), std::string::npos) << late.reason;
+    EXPECT_EQ(solver::SolveAllFruit(Board({"..E"})).reason, "the level has no start gate");
 }
 
 }  // namespace

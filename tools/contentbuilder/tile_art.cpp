@@ -75,7 +75,8 @@ void PaintFloor(QImage& img, const TileTheme& th, uint32_t salt) {
         // Wind ripples: soft lighter crests across the dune.
         for (int x = 0; x < kT; ++x)
             for (int k = 0; k < 3; ++k) {
-                const int y = (k * 6 + 3 + static_cast<int>(std::lround(1.4 * std::sin(x * 0.55 + k)))) % kT;
+                const int y =
+                    (k * 6 + 3 + static_cast<int>(std::lround(1.4 * std::sin(x * 0.55 + k)))) % kT;
                 img.setPixelColor(x, y, Lighter(img.pixelColor(x, y), 0.16));
                 img.setPixelColor(x, (y + 1) % kT, Darker(img.pixelColor(x, (y + 1) % kT), 0.08));
             }
@@ -164,8 +165,10 @@ void PaintWall(QImage& img, const TileTheme& th) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(th.wallDark, 0.6));
             const QPolygonF facets[] = {
-                {{1, 15}, {4, 2}, {7, 15}},   {{5, 15}, {9, 0.5}, {12, 15}},
-                {{10, 15}, {14, 5}, {15.5, 15}}, {{0, 9}, {2.5, 5}, {4, 12}},
+                {{1, 15}, {4, 2}, {7, 15}},
+                {{5, 15}, {9, 0.5}, {12, 15}},
+                {{10, 15}, {14, 5}, {15.5, 15}},
+                {{0, 9}, {2.5, 5}, {4, 12}},
             };
             for (size_t k = 0; k < std::size(facets); ++k) {
                 const QPolygonF& f = facets[k];

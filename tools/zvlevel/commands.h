@@ -16,3 +16,5 @@ int CmdWrite(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);
 // zvlevel solve FILE: a shortest winning route, or why the level cannot be won.
 int CmdSolve(const std::vector<std::string>& args);
+// zvlevel table DIR [--into FILE]: the campaign as a Markdown table.
+int CmdTable(const std::vector<std::string>& args);

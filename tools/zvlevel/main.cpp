@@ -12,7 +12,8 @@ constexpr const char* kUsage =
     "usage: zvlevel dump FILE\n"
     "       zvlevel write IN OUT\n"
     "       zvlevel check FILE...\n"
-    "       zvlevel solve FILE\n";
+    "       zvlevel solve [--all-fruit] FILE\n"
+    "       zvlevel table DIR [--into FILE]\n";
 
 struct Command {
     std::string_view name;
@@ -20,10 +21,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", CmdDump},
-    {"write", CmdWrite},
-    {"check", CmdCheck},
-    {"solve", CmdSolve},
+    {"dump", CmdDump},   {"write", CmdWrite}, {"check", CmdCheck},
+    {"solve", CmdSolve}, {"table", CmdTable},
 };
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "levelfile/level.h"
-#include "tools/zvlevel/commands.h"
+#include "solver/fruit_route.h"
 #include "solver/solver.h"
+#include "tools/zvlevel/commands.h"
 
 namespace {
 
@@ -21,24 +22,44 @@ std::string Seconds(int ms) {
     return buf;
 }
 
+// The route that collects every fruit, after the shortest route's lines: 0 when it fits the
+// clock, 1 when it does not or none was found.
+int PrintAllFruit(const levelfile::Level& level) {
+    const solver::FruitRoute r = solver::SolveAllFruit(level);
+    if (!r.found) {
+        std::printf("all fruit: cannot be had: %s\n", r.reason.c_str());
+        return 1;
+    }
+    std::printf("all fruit: %d points in %zu input ticks = %s\n", r.points, r.route.size(),
+                Seconds(r.RouteMs()).c_str());
+    std::printf("all-fruit route: %s\n", solver::FormatRoute(r.route).c_str());
+    if (!r.inTime) {
+        std::printf("all fruit: not in time: %s\n", r.reason.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int CmdSolve(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zvlevel solve FILE\n");
+    const bool allFruit = args.size() == 2 && args[0] == "--all-fruit";
+    if ((args.size() != 1 && !allFruit) || args.back().rfind("--", 0) == 0) {
+        std::fprintf(stderr, "usage: zvlevel solve [--all-fruit] FILE\n");
         return 2;
     }
+    const std::string& file = args.back();
     levelfile::Level level;
     try {
         levelfile::LevelModelSink sink(level);
-        levelfile::ReadLevelFile(args[0], sink);
+        levelfile::ReadLevelFile(file, sink);
     } catch (const levelfile::LevelError& e) {
-        ReportError(args[0], e);
+        ReportError(file, e);
         return 1;
     }
     const solver::Solution s = solver::Solve(level);
     const int limit = solver::TimeLimitMs(level);
-    std::printf("%s: \"%s\", clock %s\n", args[0].c_str(), level.levelName.c_str(),
+    std::printf("%s: \"%s\", clock %s\n", file.c_str(), level.levelName.c_str(),
                 Clock(limit).c_str());
     if (!s.reachable) {
         std::printf("cannot be won: %s\n", s.reason.c_str());
@@ -61,5 +82,5 @@ int CmdSolve(const std::vector<std::string>& args) {
             s.trapStates, s.trapX, s.trapY);
     std::printf("won with %s to spare (%s of %s)\n", Seconds(limit - s.RouteMs()).c_str(),
                 Seconds(s.RouteMs()).c_str(), Clock(limit).c_str());
-    return 0;
+    return allFruit ? PrintAllFruit(level) : 0;
 }

@@ -15,6 +15,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
@@ -164,6 +165,30 @@ TEST_F(Music, LoadingLeavesThePieceStoppedAndTheCheckStartsItWhenNobodyDid) {
     ModMusic::KeepMusicPlaying();
     EXPECT_THAT(HeardCalls(), ElementsAre("music is playing?", "start point music/title.mid 0",
                                           "music play music/title.mid flags 0 at 0"));
+}
+
+// A piece without length ends as it starts; the check plays it once and not every second.
+TEST_F(Music, APieceOfLengthZeroPlaysOnceAndIsNotRestarted) {
+    Pieces["music/Cave.mid"].ticks = 0;
+    ModMusic::InitMusic();
+    ModMusic::LoadMusic("music\\Cave.mid");
+    ClearCalls();
+    ModMusic::KeepMusicPlaying();  // nobody started it yet: it starts
+    EXPECT_THAT(HeardCalls(), ElementsAre("music is playing?", "start point music/Cave.mid 0",
+                                          "music play music/Cave.mid flags 0 at 0"));
+    for (int second = 0; second < 3; ++second) {
+        EndAllMusic();
+        ClearCalls();
+        ModMusic::KeepMusicPlaying();
+        EXPECT_THAT(Calls, Not(Contains(HasSubstr("music play")))) << second;
+    }
+    // Loaded and started again (a level that names it), it plays once more.
+    ModMusic::LoadMusic("music\\Cave.mid");
+    ModMusic::PlayMusic();
+    EndAllMusic();
+    ClearCalls();
+    ModMusic::KeepMusicPlaying();
+    EXPECT_THAT(Calls, Not(Contains(HasSubstr("music play"))));
 }
 
 TEST_F(Music, TheCheckIgnoresEveryFailure) {

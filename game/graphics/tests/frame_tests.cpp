@@ -201,16 +201,38 @@ TEST_F(FrameTest, ALossThatEndedBetweenTwoFramesIsStillRecovered) {
     EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 2) << "the frame is drawn at once";
 }
 
-TEST_F(FrameTest, WithoutATileSetTheLevelIsNotDrawnButTheFrameIsShown) {
+// A level whose tile set cannot be loaded is drawn with the tile set in use.
+TEST_F(FrameTest, ALevelWhoseTileSetIsMissingIsDrawnWithTheTileSetInUse) {
     GS::GraphicsSet = "Missing.bmp";
     ModGFX::ChangeGraphicsSet();
     ForgetLog();
     ModGFX::DrawGameFrame();
-    const auto lines = LogLines();
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 1);
+}
+
+// A level that cannot be drawn at all logs its two lines once, not on every frame; the
+// repeats are counted in one line when the level ends.
+TEST_F(FrameTest, ALevelThatCannotBeDrawnLogsOnceAndCountsTheRepeats) {
+    ModGFX::BlockSurf.reset();
+    ForgetLog();
+    for (int frame = 0; frame < 60; ++frame)
+        ModGFX::DrawGameFrame();
+    auto lines = LogLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "    Error: Level Could Not Be Drawn");
     EXPECT_THAT(lines[1], ::testing::StartsWith("    DirectDraw: "));
-    EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 1);
+    EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 60);
+    GS::GraphicsSet = "Missing.bmp";
+    ModGFX::ChangeGraphicsSet();  // the next level: the count, then its own lines
+    lines = LogLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "    (repeated 59 times)");
+    EXPECT_EQ(lines[3], "Changing Graphics Set");
+    // That level has the unknown-tile stand-in and is drawn.
+    ForgetLog();
+    ModGFX::DrawGameFrame();
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(FrameTest, AFailureInsideTheFrameEndsItSilentlyWithoutAFlip) {

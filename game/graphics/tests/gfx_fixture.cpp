@@ -140,6 +140,10 @@ void GraphicsTest::TearDown() {
     std::filesystem::remove_all(folder_);
 }
 
+void GraphicsTest::WritePictures() {
+    WriteFixtures(folder_ / "graphics");
+}
+
 void GraphicsTest::ForgetLog() {
     logStart_ = ModLog::LogText().size();
 }

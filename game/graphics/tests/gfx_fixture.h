@@ -31,6 +31,8 @@ class GraphicsTest : public ::testing::Test {
         return dynamic_cast<fake::Surface&>(*s);
     }
     void ForgetLog();
+    // Writes the fixture pictures into the graphics folder again (SetUp writes them once).
+    void WritePictures();
     std::string Shown(const std::string& nameAsWritten) const;
 
     std::filesystem::path folder_;

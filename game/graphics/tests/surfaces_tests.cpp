@@ -7,6 +7,7 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
 #include "game/run/game_state.h"
+#include "runtime/textfile.h"
 
 namespace gfxtest {
 namespace {
@@ -152,20 +153,77 @@ TEST_F(SurfacesTest, CreateSurfacesMakesTheNineSurfacesWithTheirLogLines) {
     EXPECT_NEAR(ModGFX::TimerSurf->Pixel(77, 39) >> 11, ModGFX::InfoSurf->Pixel(199, 65) >> 11, 2);
 }
 
-TEST_F(SurfacesTest, AMissingPictureStopsTheSurfacesWithTheErrorLines) {
-    std::filesystem::remove(folder_ / "graphics" / "InfoWindow.Jpg");
+// Pictures that cannot be made into their surface: each failure is logged once with the two
+// error lines, a stand-in of the surface's size takes its place (black for a picture, the
+// unknown-tile pattern for the tile set) and every later surface is still made.
+TEST_F(SurfacesTest, APictureThatFailsIsLoggedAndStoodInForAndTheRestAreMade) {
+    std::string huge = "BM";
+    huge.resize(54, '\0');
+    huge[14] = 40;
+    for (int i = 0; i < 4; ++i) huge[18 + i] = huge[22 + i] = "\xa0\x86\x01\x00"[i];  // 100000
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;  // empty: the file is removed
+    } cases[] = {
+        {"missing jpeg", "Tarnwick_Software.Jpg", ""},
+        {"text as jpeg", "Tarnwick_Software.Jpg", "x\n"},
+        {"100000 x 100000 jpeg", "Tarnwick_Software.Jpg", huge},
+        {"missing tile set", "Dirt.bmp", ""},
+        {"text as tile set", "Dirt.bmp", "x\n"},
+        {"100000 x 100000 tile set", "Dirt.bmp", huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePictures();
+        if (c.bytes.empty())
+            std::filesystem::remove(folder_ / "graphics" / c.file);
+        else
+            rt::WriteWholeFile(folder_ / "graphics" / c.file, c.bytes);
+        ModGFX::InitDirectDraw();
+        ForgetLog();
+        ModGFX::CreateSurfaces();
+        const auto lines = FoldShortReports(LogLines());
+        const bool tiles = std::string(c.file) == "Dirt.bmp";
+        const std::string surface = tiles ? "BlockSurf" : "SoftwareSurf";
+        const auto at = std::find(lines.begin(), lines.end(), "    Process: Creating " + surface);
+        ASSERT_LT(at + 4, lines.end());
+        const auto error = at + (tiles ? 3 : 2);  // a bitmap logs its "Loaded: " line first
+        EXPECT_EQ(*error, "    Error: Surface Not Created");
+        EXPECT_THAT(*(error + 1),
+                    ::testing::MatchesRegex("    DirectDraw Returned: .+  \\(.+\\)"));
+        EXPECT_EQ(*(error + 2), tiles ? "    Process: Creating LevelSurf"
+                                      : "    Process: Creating PresentsSurf");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Error: Surface Not Created"), 1);
+        EXPECT_EQ(lines.back(), "<memory>") << "the last surface was made";
+        for (const ModGFX::Surface* made :
+             {&ModGFX::MainSurf, &ModGFX::BlockSurf, &ModGFX::LevelSurf, &ModGFX::SpriteSurf,
+              &ModGFX::InfoSurf, &ModGFX::TimerSurf, &ModGFX::CreditSurf, &ModGFX::SoftwareSurf,
+              &ModGFX::PresentsSurf}) {
+            EXPECT_TRUE(*made);
+        }
+        if (tiles) {
+            EXPECT_EQ(ModGFX::BlockSurf->Width(), 96);
+            EXPECT_EQ(ModGFX::BlockSurf->Height(), 1104);
+            EXPECT_EQ(ModGFX::BlockSurf->Pixel(0, 0), 0xF81F) << "the unknown-tile pattern";
+            EXPECT_EQ(ModGFX::BlockSurf->Pixel(12, 4), 0);
+        } else {
+            EXPECT_EQ(ModGFX::SoftwareSurf->Width(), 185);
+            EXPECT_EQ(ModGFX::SoftwareSurf->Pixel(100, 30), 0) << "black";
+        }
+    }
+}
+
+// No graphics folder at all: every picture is stood in for and the run can go on.
+TEST_F(SurfacesTest, WithoutAGraphicsFolderEverySurfaceIsStoodInFor) {
+    std::filesystem::remove_all(folder_ / "graphics");
     ModGFX::InitDirectDraw();
     ForgetLog();
     ModGFX::CreateSurfaces();
-    const auto lines = FoldShortReports(LogLines());
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
-                ElementsAre("    Process: Creating InfoSurf", "    Info: JPEG",
-                            "    Error: Surface Not Created",
-                            ::testing::MatchesRegex("    DirectDraw Returned: .+  \\(.+\\)")));
-    EXPECT_TRUE(ModGFX::SpriteSurf);
-    EXPECT_FALSE(ModGFX::InfoSurf);
-    EXPECT_FALSE(ModGFX::PresentsSurf);
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Error: Surface Not Created"), 7);
+    EXPECT_TRUE(ModGFX::BlockSurf && ModGFX::SpriteSurf && ModGFX::PresentsSurf);
+    EXPECT_EQ(ModGFX::SpriteSurf->Pixel(0, 0), 0xF81F) << "the player stays visible";
 }
 
 TEST_F(SurfacesTest, ChangeGraphicsSetLoadsTheLevelsSetScaledToTheTileSetSize) {
@@ -188,12 +246,14 @@ TEST_F(SurfacesTest, ChangeGraphicsSetLoadsTheLevelsSetScaledToTheTileSetSize) {
 // A missing set and a name that would leave the graphics folder take the same path.
 class MissingSetTest : public SurfacesTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MissingSetTest, LogsUpToLoadedThenTheThreeErrorLinesAndLeavesNoTileSet) {
+TEST_P(MissingSetTest, LogsUpToLoadedThenTheThreeErrorLinesAndKeepsTheTileSetInUse) {
     StartDisplay();
     std::filesystem::create_directories(folder_ / "elsewhere");
     std::filesystem::copy_file(folder_ / "graphics" / "Dirt.bmp", folder_ / "elsewhere" / "x.bmp");
     GameState::GraphicsSet = GetParam();
     const size_t loadedBefore = display_->filesLoaded.size();
+    const ModGFX::Surface inUse = ModGFX::BlockSurf;
+    ASSERT_TRUE(inUse);
     ModGFX::ChangeGraphicsSet();
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 8u);
@@ -201,7 +261,7 @@ TEST_P(MissingSetTest, LogsUpToLoadedThenTheThreeErrorLinesAndLeavesNoTileSet) {
     EXPECT_EQ(lines[5], "    Error: Creating new Graphics set");
     EXPECT_THAT(lines[6], ::testing::StartsWith("    DirectDraw: "));
     EXPECT_THAT(lines[7], ::testing::EndsWith(")"));
-    EXPECT_FALSE(ModGFX::BlockSurf);
+    EXPECT_EQ(ModGFX::BlockSurf, inUse);
     if (std::string(GetParam()).find("..") != std::string::npos) {
         EXPECT_EQ(display_->filesLoaded.size(), loadedBefore) << "nothing outside is opened";
     }

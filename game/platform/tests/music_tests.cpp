@@ -160,6 +160,28 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
     EXPECT_GT(loud, 1000) << "the piano was not heard";
 }
 
+// 50,000 notes struck and released at one moment (a piece of length 0): the audio thread
+// sends them a bounded batch per callback, the main thread's questions get their answers
+// meanwhile, the synthesiser reports no overflow, and the piece ends.
+TEST_F(MusicTest, AThousandsOfNotesAtOneMomentPlayWithoutFloodOrHang) {
+    auto music = Performance();
+    auto piece = loader->LoadSegment(File("dense.mid", MakeMidi(768, 0, 50000, 0)));
+    EXPECT_EQ(piece->GetLength(), 0);
+    testing::internal::CaptureStderr();
+    auto state = music->PlaySegment(*piece, 0, 0);
+    int questions = 0;
+    const bool ended = WaitUntil(
+        [&] {
+            ++questions;
+            return !music->IsPlaying(piece.get(), state.get());
+        },
+        20000);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended);
+    EXPECT_GT(questions, 1);
+    EXPECT_EQ(errors.find("Ringbuffer"), std::string::npos) << errors.substr(0, 500);
+}
+
 TEST_F(MusicTest, APausedPieceHoldsItsPlaceUntilUnpaused) {
     auto music = Performance();
     auto piece = loader->LoadSegment(File("half.mid", MakeMidi(768, 500000, 2, 384)));

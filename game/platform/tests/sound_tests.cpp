@@ -109,6 +109,48 @@ TEST_F(SoundTest, MissingAndWrongFilesGiveTheirCodes) {
     EXPECT_EQ(ErrorNumberOf([&] { ds->SetCooperativeLevel(nullptr, 9); }), dx7::DSERR_INVALIDPARAM);
 }
 
+// A silent 8-bit mono wave of `frames` frames, cheap to build at any size.
+std::string SilentWave(int rate, uint32_t frames) {
+    std::string w = "RIFF";
+    Put32(w, 36 + frames);
+    w += "WAVEfmt ";
+    Put32(w, 16);
+    Put16(w, 1);
+    Put16(w, 1);
+    Put32(w, static_cast<uint32_t>(rate));
+    Put32(w, static_cast<uint32_t>(rate));
+    Put16(w, 1);
+    Put16(w, 8);
+    w += "data";
+    Put32(w, frames);
+    w.append(frames, static_cast<char>(128));
+    return w;
+}
+
+// What a sound costs is known before it is converted: one whose converted form would pass
+// 64 MB is refused as a bad format (a 4 MB wave at 1000 Hz used to crash the game), and
+// one within the limit loads whole.
+TEST_F(SoundTest, ASoundWhoseConvertedFormWouldPass64MbIsRefused) {
+    auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+    const struct {
+        const char* name;
+        int rate;
+        uint32_t frames;
+        bool loads;
+    } cases[] = {
+        {"4 MB at 1000 Hz", 1000, 4u << 20, false},
+        {"60 MB at 22050 Hz", 22050, 60u << 20, false},
+        {"just over at 44100 Hz", 44100, (16u << 20) + 1, false},
+        {"just within at 44100 Hz", 44100, 16u << 20, true},
+        {"a minute at 1000 Hz", 1000, 60000, true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = File("big.wav", SilentWave(c.rate, c.frames));
+        EXPECT_EQ(ErrorNumberOf([&] { Load(*ds, path); }), c.loads ? 0 : dx7::DSERR_BADFORMAT)
+            << c.name;
+    }
+}
+
 // Sets an environment variable for one test.
 class ScopedEnv {
   public:
@@ -141,8 +183,9 @@ TEST_F(SoundTest, TheDiskDriverHearsTheSound) {
         samples.push_back(s);
     int loud = 0;
     for (int16_t v : samples)
-        loud += std::abs(v) > 8000;
-    EXPECT_GT(loud, 2 * 44100 / 10);  // most of 0.2 s of stereo at half scale
+        loud += std::abs(v) > 6000;
+    // Most of 0.2 s of stereo: the half-scale tone is heard at 0.8 of its level (13107).
+    EXPECT_GT(loud, 2 * 44100 / 10);
 }
 
 TEST_F(SoundTest, NoDeviceMeansNoDriver) {

@@ -1,6 +1,8 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <QTest>
 #include <charconv>
@@ -13,6 +15,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/terminate_signal.h"
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
@@ -403,6 +406,19 @@ TEST_F(GameRun, AFifoAsALevelFileIsRefusedAndTheRunEnds) {
     const std::vector<std::string> log = Log();
     EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("not a regular file")));
     EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_TRUE(Launcher().Command1->isEnabled());
+}
+
+// SIGTERM (a desktop logging out, a shell's kill) ends a run through its shut-down.
+TEST_F(GameRun, ATerminateSignalEndsTheRunThroughItsShutDown) {
+    ModMain::EndOnTerminateSignal();
+    SkipIntro().ClickTitle().Wait(100).When(
+        "terminate", [] { return true; }, [] { ::raise(SIGTERM); });
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_FALSE(LogFile().empty());
     EXPECT_TRUE(Launcher().Command1->isEnabled());
 }
 

@@ -1,0 +1,51 @@
+#include "game/run/terminate_signal.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "game/run/game_state.h"
+#include "runtime/convert.h"
+
+namespace ModMain {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: one byte into the pipe wakes the event loop.
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+}
+
+void EndTheRun() {
+    char bytes[16];
+    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // The intro and the main loop test these flags at their next step, then the run
+    // shuts down as after Escape; the launcher's event loop then ends.
+    GameState::IntroRunning = rt::kFalse;
+    GameState::GameRunning = rt::kFalse;
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+void EndOnTerminateSignal() {
+    if (g_pipe[0] >= 0 || !QCoreApplication::instance()) return;
+    if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    auto* notifier =
+        new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { EndTheRun(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace ModMain

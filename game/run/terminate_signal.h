@@ -1,0 +1,8 @@
+#pragma once
+// SIGTERM and SIGINT end the program the way a player would: a game run in progress ends
+// through its shut-down (the log file is saved, the display and sound are released) and the
+// program then quits.
+namespace ModMain {
+// Installs the handlers once; the request is taken up the next time events are processed.
+void EndOnTerminateSignal();
+}  // namespace ModMain
