@@ -53,6 +53,9 @@ void frmEditor::mnuCheck_Click() {
     if (!levelCheck_) {
         levelCheck_ = new frmLevelCheck(this);
         connect(levelCheck_, &frmLevelCheck::RouteChanged, picBox, qOverload<>(&QWidget::update));
+        // F5 and F6 work from the check window too, where the designer's eyes are.
+        levelCheck_->addAction(mnuPlayTest);
+        levelCheck_->addAction(mnuCheck);
         // Beside the main window, where it does not cover the canvas.
         levelCheck_->move(geometry().right() - levelCheck_->width() - 24, geometry().top() + 64);
     }

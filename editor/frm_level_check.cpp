@@ -24,7 +24,8 @@ QString Q(const std::string& text) {
 
 frmLevelCheck::frmLevelCheck(QWidget* parent, Snapshot snapshot,
                              LevelCheckRunner::SolveFunction solve)
-    : QWidget(parent, Qt::Window), snapshot_(std::move(snapshot)) {
+    // A tool window of the editor's: it stays above the main window while the designer paints.
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window), snapshot_(std::move(snapshot)) {
     setWindowTitle(QStringLiteral("Level Check"));
     resize(420, 360);
 

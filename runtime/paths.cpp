@@ -10,26 +10,12 @@ namespace {
 
 std::filesystem::path g_testFolder;
 
-struct Located {
-    std::filesystem::path folder;
-    bool installed = false;
-};
-
-// Beside the executable when its data is there (the build tree, a copied folder);
-// otherwise the installed layout, programs in lib/zephyrvale and data in share/zephyrvale
-// of the same prefix, found relative to the executable so the installed tree can move.
-const Located& Location() {
-    static const Located located = [] {
+const ProgramLocation& Location() {
+    static const ProgramLocation located = [] {
         std::error_code ec;
         std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return Located{std::filesystem::current_path(ec), false};
-        const std::filesystem::path beside = exe.parent_path();
-        const std::filesystem::path shared =
-            (beside / ".." / ".." / "share" / "zephyrvale").lexically_normal();
-        if (!std::filesystem::is_directory(beside / "levels", ec) &&
-            std::filesystem::is_directory(shared / "levels", ec))
-            return Located{shared, true};
-        return Located{beside, false};
+        if (ec) return ProgramLocation{std::filesystem::current_path(ec), false};
+        return LocateProgramData(exe.parent_path());
     }();
     return located;
 }
@@ -42,6 +28,19 @@ std::string Lower(std::string_view s) {
 }
 
 }  // namespace
+
+// Beside the executable when its data is there (the build tree, a copied folder);
+// otherwise the installed layout, programs in lib/zephyrvale and data in share/zephyrvale
+// of the same prefix, found relative to the executable so the installed tree can move.
+ProgramLocation LocateProgramData(const std::filesystem::path& programDir) {
+    std::error_code ec;
+    const std::filesystem::path shared =
+        (programDir / ".." / ".." / "share" / "zephyrvale").lexically_normal();
+    if (!std::filesystem::is_directory(programDir / "levels", ec) &&
+        std::filesystem::is_directory(shared / "levels", ec))
+        return ProgramLocation{shared, true};
+    return ProgramLocation{programDir, false};
+}
 
 std::filesystem::path ProgramFolder() {
     if (!g_testFolder.empty()) return g_testFolder;

@@ -12,6 +12,13 @@ namespace rt {
 std::filesystem::path ProgramFolder();
 // True when ProgramFolder() is the installed data folder rather than the executable's own.
 bool ProgramIsInstalled();
+
+// How ProgramFolder() is found from the executable's folder.
+struct ProgramLocation {
+    std::filesystem::path folder;
+    bool installed = false;
+};
+ProgramLocation LocateProgramData(const std::filesystem::path& programDir);
 // Tests point the program folder at a folder of crafted files; an empty path restores it.
 void SetProgramFolderForTesting(const std::filesystem::path& folder);
 

@@ -35,10 +35,13 @@ AudioDevice::AudioDevice() {
     rate_ = frequency;
     Mix_AllocateChannels(0);
     mixBuffer_.resize(8192 * kChannels);
+    limiter_ = MixLimiter(rate_);
     Mix_HookMusic(&AudioDevice::Hook, this);
+    Mix_SetPostMix(&AudioDevice::PostMix, this);
 }
 
 AudioDevice::~AudioDevice() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -75,6 +78,11 @@ void AudioDevice::Hook(void* device, uint8_t* stream, int length) {
     static_cast<AudioDevice*>(device)->Mix(stream, length);
 }
 
+void AudioDevice::PostMix(void* device, uint8_t* stream, int length) {
+    const int frames = length / static_cast<int>(sizeof(int16_t) * kChannels);
+    static_cast<AudioDevice*>(device)->limiter_.Process(reinterpret_cast<int16_t*>(stream), frames);
+}
+
 void AudioDevice::Mix(uint8_t* stream, int length) {
     // The mixer hands over silence; the music is written in, the sound channels go on top.
     std::lock_guard guard(lock_);
@@ -88,8 +96,9 @@ void AudioDevice::Mix(uint8_t* stream, int length) {
         for (MusicSource* source : music_)
             source->MixInto(mixBuffer_.data(), n);
         for (int i = 0; i < n * kChannels; ++i) {
+            constexpr float kScale = 32767.0f * MixLimiter::kSourceLevel;
             const float v =
-                std::clamp(mixBuffer_[static_cast<size_t>(i)] * 32767.0f, -32768.0f, 32767.0f);
+                std::clamp(mixBuffer_[static_cast<size_t>(i)] * kScale, -32768.0f, 32767.0f);
             out[i] = static_cast<int16_t>(std::lrint(v));
         }
         out += n * kChannels;

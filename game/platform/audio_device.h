@@ -1,11 +1,14 @@
 #pragma once
 // The one SDL audio device, shared by the sound effects and the music: opened by the first
 // user, closed when the last one lets go. Sound buffers get a mixer channel each; music
-// performances add their synthesised output through the mixer's music hook.
+// performances add their synthesised output through the mixer's music hook; the finished mix
+// goes through a limiter (mix_limiter.h).
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "game/platform/mix_limiter.h"
 
 namespace dx7::detail {
 
@@ -40,6 +43,7 @@ class AudioDevice {
   private:
     AudioDevice();
     static void Hook(void* device, uint8_t* stream, int length);
+    static void PostMix(void* device, uint8_t* stream, int length);
     void Mix(uint8_t* stream, int length);
 
     int rate_ = 0;
@@ -47,6 +51,7 @@ class AudioDevice {
     std::mutex lock_;
     std::vector<MusicSource*> music_;
     std::vector<float> mixBuffer_;
+    MixLimiter limiter_;  // the audio thread's alone
 };
 
 }  // namespace dx7::detail

@@ -38,7 +38,8 @@ class SoundBuffer : public DirectSoundBuffer {
         whole_.allocated = 0;
         whole_.abuf = pcm_.data();
         whole_.alen = static_cast<Uint32>(pcm_.size());
-        whole_.volume = MIX_MAX_VOLUME;
+        // Half level into the mixer: the mix's last stage brings it back up (mix_limiter.h).
+        whole_.volume = static_cast<Uint8>(MIX_MAX_VOLUME * MixLimiter::kSourceLevel);
         fromPosition_ = whole_;
     }
     ~SoundBuffer() override { device_->FreeChannel(channel_); }

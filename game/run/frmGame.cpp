@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QShowEvent>
 
 #include "game/run/fatal_error.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/run/task_bar.h"
 #include "runtime/convert.h"
 
 frmGame::frmGame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -62,4 +64,9 @@ void frmGame::changeEvent(QEvent* event) {
     } catch (...) {
         // No tick to pause at: the level plays on.
     }
+}
+
+void frmGame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ModMain::KeepOutOfTaskBar(*this);
 }

@@ -20,6 +20,8 @@ class frmGame : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // Losing the keyboard focus to another window pauses a level being played.
     void changeEvent(QEvent* event) override;
+    // Not shown in the task bar.
+    void showEvent(QShowEvent* event) override;
 
   private:
     bool pressed_ = false;

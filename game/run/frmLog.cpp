@@ -4,10 +4,13 @@
 #include <QFont>
 #include <QPalette>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "game/platform/text_codec.h"
 #include "game/run/game_state.h"
+#include "game/run/task_bar.h"
 #include "runtime/convert.h"
 
 frmLog::frmLog(QWidget* parent)
@@ -55,7 +58,8 @@ void frmLog::Append(const std::string& text) {
     while (from <= text.size()) {
         const size_t at = text.find_first_of("\r\n", from);
         const size_t end = at == std::string::npos ? text.size() : at;
-        if (end > from) cursor.insertText(QString::fromUtf8(text.data() + from, end - from));
+        // Each line is read as the screen reads its texts: a level's Latin-1 name stays legible.
+        if (end > from) cursor.insertText(dx7::detail::ToQString(text.substr(from, end - from)));
         if (at == std::string::npos) break;
         cursor.insertBlock();
         from = at + 1;
@@ -82,4 +86,9 @@ void frmLog::closeEvent(QCloseEvent* event) {
     }
     discarded_ = true;
     event->accept();
+}
+
+void frmLog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ModMain::KeepOutOfTaskBar(*this);
 }

@@ -24,6 +24,8 @@ class frmLog : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Not shown in the task bar.
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The text as appended: the box shows the same lines, so reading the log back never

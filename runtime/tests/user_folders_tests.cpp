@@ -77,8 +77,23 @@ TEST_F(UserFolders, AProgramFolderThatCannotBeWrittenSendsTheLogToTheStateFolder
     EXPECT_EQ(rt::LogFilePath(), rt::UserStateFolder() / "LogFile.txt");
 }
 
-TEST(ProgramFolder, IsNotTheInstalledOneInTheBuildTree) {
-    EXPECT_FALSE(rt::ProgramIsInstalled());
+TEST(ProgramFolder, IsBesideTheProgramUnlessTheProgramIsInstalled) {
+    EXPECT_FALSE(rt::ProgramIsInstalled());  // the test programs run from the build tree
+    TempFolder prefix;
+    const std::filesystem::path programs = prefix.Path() / "lib" / "zephyrvale";
+    const std::filesystem::path data = prefix.Path() / "share" / "zephyrvale";
+    std::filesystem::create_directories(programs);
+    // No data anywhere: the executable's folder, where a missing file is reported.
+    EXPECT_EQ(rt::LocateProgramData(programs).folder, programs);
+    EXPECT_FALSE(rt::LocateProgramData(programs).installed);
+    // Installed: the data of the same prefix, wherever the prefix is.
+    std::filesystem::create_directories(data / "levels");
+    EXPECT_EQ(rt::LocateProgramData(programs).folder, data);
+    EXPECT_TRUE(rt::LocateProgramData(programs).installed);
+    // Data beside the program (a build tree, a copied folder) always wins.
+    std::filesystem::create_directories(programs / "levels");
+    EXPECT_EQ(rt::LocateProgramData(programs).folder, programs);
+    EXPECT_FALSE(rt::LocateProgramData(programs).installed);
 }
 
 TEST(Settings, RememberTextsAndFlagsInTheUsersConfigFolder) {

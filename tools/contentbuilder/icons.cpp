@@ -41,8 +41,7 @@ QImage PaintEditorIcon(const TileTheme& dirt) {
     QPainter p(&art);
     const int codes[4] = {1, 14, 0, 2};
     for (int q = 0; q < 4; ++q)
-        p.drawImage(QPoint((q % 2) * 8, (q / 2) * 8), PaintTile(dirt, codes[q]),
-                    QRect(4, 4, 8, 8));
+        p.drawImage(QPoint((q % 2) * 8, (q / 2) * 8), PaintTile(dirt, codes[q]), QRect(4, 4, 8, 8));
     p.end();
     // ...and a pencil across them, two pixels wide along the diagonal x + y = 15..16, its
     // lead at the lower left.
@@ -79,8 +78,8 @@ void WriteIcons(const std::filesystem::path& source, const std::filesystem::path
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         for (const auto& icon : icons) {
-            const QImage scaled = icon.art.scaled(size, size, Qt::IgnoreAspectRatio,
-                                                  Qt::FastTransformation);
+            const QImage scaled =
+                icon.art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             const std::filesystem::path file = folder / (std::string(icon.name) + ".png");
             if (!scaled.save(QString::fromStdString(file.string()), "PNG"))
                 throw std::runtime_error("cannot write " + file.string());

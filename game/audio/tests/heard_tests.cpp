@@ -14,6 +14,7 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
 #include "game/audio/tests/audio_test_support.h"
+#include "game/platform/mix_limiter.h"
 #include "runtime/error.h"
 
 namespace audiotest {
@@ -129,6 +130,41 @@ TEST_F(Heard, AMidiPieceIsHeardAndSilenceFollowsItsStop) {
     EXPECT_GT(music.rms, 100);
     const auto tail = Measure(s, s.size() - static_cast<size_t>(0.2 * rate), s.size());
     EXPECT_LT(tail.rms, music.rms / 100) << "the piece is still heard after its stop";
+}
+
+// Fruit eaten one after another over music: a sound at full scale thirty times in a row. The
+// mix keeps its headroom, so no sample clips, and the sound stays about as loud as its file.
+TEST_F(Heard, FullScaleSoundsOverMusicNeverClip) {
+    MakeSoundSet({"1.wav", "2.wav", "3.wav", "4.wav"});
+    WriteWav(folder_ / "sound/Dirt/3.wav", 11025, 127, 50);  // half a second, square, full scale
+    WriteMidi(folder_ / "music" / "Cave.mid", 16, 240);
+    ModSound::InitSound();
+    ModMusic::InitMusic();
+    ASSERT_TRUE(ModSound::SoundEnabled());
+    ModMusic::LoadMusic("music\\Cave.mid");
+    ModMusic::SetMusicVolume(100);
+    ModMusic::PlayMusic();
+    Wait(300);
+    for (int fruit = 0; fruit < 30; ++fruit) {
+        ModSound::PlaySound(false, 3);
+        Wait(67);
+    }
+    ModMusic::StopMusic();
+    Wait(200);
+    const double rate = SamplesPerSecond();
+    ASSERT_GT(rate, 0);
+
+    const auto s = Captured();
+    const size_t start = FirstSound(s, 0, 20000);
+    ASSERT_LT(start, s.size()) << "the sound was not heard";
+    int clipped = 0;
+    for (int16_t v : s)
+        clipped += v >= 32767 || v == -32768;
+    EXPECT_EQ(clipped, 0);
+    EXPECT_LE(Measure(s, 0, s.size()).peak, dx7::detail::MixLimiter::kCeiling);
+    // The wave's own level is 127/128 of full scale; three decibels under it is 0.708 of that.
+    const auto sounds = Measure(s, start, start + static_cast<size_t>(1.5 * rate));
+    EXPECT_GT(sounds.rms, 0.708 * 32512);
 }
 
 }  // namespace

@@ -183,8 +183,9 @@ TEST_F(SoundTest, TheDiskDriverHearsTheSound) {
         samples.push_back(s);
     int loud = 0;
     for (int16_t v : samples)
-        loud += std::abs(v) > 8000;
-    EXPECT_GT(loud, 2 * 44100 / 10);  // most of 0.2 s of stereo at half scale
+        loud += std::abs(v) > 6000;
+    // Most of 0.2 s of stereo: the half-scale tone is heard at 0.8 of its level (13107).
+    EXPECT_GT(loud, 2 * 44100 / 10);
 }
 
 TEST_F(SoundTest, NoDeviceMeansNoDriver) {

@@ -16,8 +16,8 @@
 #include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/tests/user_folders_env.h"
-#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace zvtest {
 namespace {
@@ -171,6 +171,17 @@ TEST_F(LogWindow, AppendsPiecesIntoLinesWithTheCaretAtTheEnd) {
     const frmLog& log = ModLog::LogWindow();
     EXPECT_EQ(log.txtLog->toPlainText(), "A    B\nC\n");
     EXPECT_TRUE(log.txtLog->textCursor().atEnd());
+}
+
+// Level files store their texts in Latin-1; the box shows them as the screen does, and the
+// log keeps the bytes as read.
+TEST_F(LogWindow, ShowsLatin1AndUtf8TextsAsTheScreenDoes) {
+    ModLog::AddToLog("Info: Levelname is Caf\xE9", true, true);
+    ModLog::AddToLog("Info: Levelname is Caf\xC3\xA9", true, true);
+    EXPECT_EQ(ModLog::LogWindow().txtLog->toPlainText(),
+              QString::fromUtf8("    Info: Levelname is Café\n    Info: Levelname is Café\n"));
+    EXPECT_EQ(ModLog::LogText(),
+              "    Info: Levelname is Caf\xE9\r\n    Info: Levelname is Caf\xC3\xA9\r\n");
 }
 
 TEST_F(LogWindow, ProcessesPendingEventsInEveryLine) {

@@ -67,8 +67,7 @@ TEST_F(UserFoldersRun, TheUsersLevelsTileSetsAndPasswordsComeBeforeTheProgramsOw
     levelfile::Level mine = NamedLevel("Mine");
     mine.graphicsSet = "Mine.bmp";  // only the user has it
     WriteUserFile("levels/1.zvl", levelfile::WriteLevel(mine));
-    WriteUserFile("graphics/Mine.bmp",
-                  rt::ReadWholeFile(Folder() / "graphics" / kGraphicsSet));
+    WriteUserFile("graphics/Mine.bmp", rt::ReadWholeFile(Folder() / "graphics" / kGraphicsSet));
     WriteUserFile("data.dat", "1\r\nMINE\r\n");
     SkipIntro().ClickTitle().PressEscape();
     Run();
@@ -76,7 +75,8 @@ TEST_F(UserFoldersRun, TheUsersLevelsTileSetsAndPasswordsComeBeforeTheProgramsOw
     const std::vector<std::string> log = Log();
     EXPECT_THAT(log, Contains("    Loading: " + (rt::UserDataFolder() / "levels/1.zvl").string()));
     EXPECT_THAT(log, Contains("    Info: Levelname is Mine"));
-    EXPECT_THAT(log, Contains("    Loaded: " + (rt::UserDataFolder() / "graphics/Mine.bmp").string()));
+    EXPECT_THAT(log,
+                Contains("    Loaded: " + (rt::UserDataFolder() / "graphics/Mine.bmp").string()));
     EXPECT_THAT(log, Not(Contains("    Error: Creating new Graphics set")));
     EXPECT_EQ(GameState::LevelPassword, "MINE");
     // The log went to the state folder, not beside the program.
