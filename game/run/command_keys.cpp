@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
 #include "game/run/fatal_error.h"
 #include "game/run/game_state.h"
@@ -62,6 +63,7 @@ void ReadCommandKeys() {
         return (now.buttons & ~before.buttons) != 0;
     };
 
+    if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
     if (LevelInPlay == rt::kTrue) {
         if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.

@@ -10,65 +10,12 @@
 #include "levelfile/level.h"
 #include "solver/fruit_route.h"
 #include "solver/solver.h"
+#include "solver/tests/text_board.h"
 
 namespace {
 
-// A level from rows of characters placed at the top-left of an all-wall grid:
-// '.' floor, '#' wall, 'S' start, 'E' exit, '>' '<' '^' 'v' conveyors, 'G' gate and 'K'
-// switch of key 1, 'A' teleporter of the first kind, '1' and '5' fruit worth 1 and 5.
 levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
-    levelfile::Level lv;
-    lv.floor.fill(1);
-    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            const auto i =
-                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
-            uint8_t code = 1, value = 0;
-            switch (rows[y][x]) {
-                case '.':
-                    code = 0;
-                    break;
-                case 'S':
-                    code = 38;
-                    break;
-                case 'E':
-                    code = 41, value = 2;
-                    break;
-                case '>':
-                    code = 52;
-                    break;
-                case '<':
-                    code = 56;
-                    break;
-                case '^':
-                    code = 44;
-                    break;
-                case 'v':
-                    code = 48;
-                    break;
-                case 'G':
-                    code = 60, value = 1;
-                    break;
-                case 'K':
-                    code = 61, value = 1;
-                    break;
-                case 'A':
-                    code = 62;
-                    break;
-                case '1':
-                    code = 14;
-                    break;
-                case '5':
-                    code = 16;
-                    break;
-                default:
-                    break;
-            }
-            lv.floor[i] = code;
-            lv.value[i] = value;
-        }
-    return lv;
+    return solver_test::TextBoard(rows, seconds);
 }
 
 struct Case {

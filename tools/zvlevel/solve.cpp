@@ -44,7 +44,7 @@ int PrintAllFruit(const levelfile::Level& level) {
 
 int CmdSolve(const std::vector<std::string>& args) {
     const bool allFruit = args.size() == 2 && args[0] == "--all-fruit";
-    if (args.size() != 1 && !allFruit) {
+    if ((args.size() != 1 && !allFruit) || args.back().rfind("--", 0) == 0) {
         std::fprintf(stderr, "usage: zvlevel solve [--all-fruit] FILE\n");
         return 2;
     }

@@ -12,6 +12,7 @@
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
+#include "runtime/settings.h"
 
 namespace zvtest {
 namespace {
@@ -233,6 +234,27 @@ TEST_F(CommandKeys, AControllersStartPausesAndGoesOn) {
         "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
     PressEscape();
     Run();
+}
+
+TEST_F(CommandKeys, F11SwitchesToFitAndTheChoiceIsRemembered) {
+    ASSERT_FALSE(dx7::FitToScreen());
+    SkipIntro().WaitForTitle().Hold(dx7::DIK_F11, 100);
+    When(
+        "fit", [] { return true; }, [] { EXPECT_TRUE(dx7::FitToScreen()); });
+    PressEscape();
+    Run();
+    EXPECT_TRUE(UserSettings::Flag("display/fit", false));
+
+    dx7::SetFitToScreen(false);  // as the next program run starts
+    SkipIntro().WaitForTitle();
+    When(
+        "the run starts in fit", [] { return true; }, [] { EXPECT_TRUE(dx7::FitToScreen()); });
+    ClickTitle().Hold(dx7::DIK_F11, 100);  // in a level too
+    When(
+        "whole-number scaling", [] { return true; }, [] { EXPECT_FALSE(dx7::FitToScreen()); });
+    PressEscape();
+    Run();
+    EXPECT_FALSE(UserSettings::Flag("display/fit", true));
 }
 
 }  // namespace
