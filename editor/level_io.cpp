@@ -94,6 +94,7 @@ void ReadLevelFile(const QString& path) {
         return;
     }
     TakeOverLevel(read, QStringLiteral("Open"));
+    LevelFile = ToPath(path);
     // Every field and cell was read, so the level opens even when its graphics set is
     // missing; the canvas is then drawn with the palette picture in use.
     if (!LoadPalettePicture(GraphicsSet))
@@ -112,6 +113,7 @@ void WriteLevelFile(const QString& path) {
         Ask().Message(MessageIcon::None, QStringLiteral("Save was not successful."), QString());
         return;
     }
+    LevelFile = ToPath(path);
     Ask().Message(MessageIcon::Information,
                   QStringLiteral("Save was Successful.\nFile Created at: ") + path,
                   QStringLiteral("Report"));

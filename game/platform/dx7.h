@@ -186,6 +186,9 @@ class DirectInput {
 // keys here directly.
 void SetKeyDown(int code, bool down);
 void ReleaseAllKeys();
+// The keys that went down since the last call (as DirectInput's buffered data would tell),
+// however short the press: for keys that act once per press.
+std::array<bool, 256> TakeKeyPresses();
 
 // ---- Sound ----
 class DirectSoundBuffer {

@@ -167,6 +167,28 @@ TEST_F(CommandKeys, PauseStopsTheClockAndTheLevelAndLosesNoTime) {
     EXPECT_NEAR(steps[stepsBefore + 1] - steps[stepsBefore], 1000, 20);
 }
 
+TEST_F(CommandKeys, AQuickTapOfPPausesAndAnother) {
+    auto tap = [this](int key) {
+        When(
+            "tap a key between two reads", [] { return true; },
+            [key] {
+                dx7::SetKeyDown(key, true);
+                dx7::SetKeyDown(key, false);
+            });
+    };
+    SkipIntro().ClickTitle().Wait(100);
+    tap(dx7::DIK_P);
+    Wait(100);
+    When(
+        "paused", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kTrue); });
+    tap(dx7::DIK_P);
+    Wait(100);
+    When(
+        "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
+    PressEscape();
+    Run();
+}
+
 TEST_F(CommandKeys, EscapeEndsAPausedRun) {
     SkipIntro().ClickTitle().Hold(dx7::DIK_P, 100);
     When(
