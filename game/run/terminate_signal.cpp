@@ -29,7 +29,8 @@ void EndTheRun() {
     // shuts down as after Escape; the launcher's event loop then ends.
     GameState::IntroRunning = rt::kFalse;
     GameState::GameRunning = rt::kFalse;
-    QCoreApplication::quit();
+    // exit, not quit: quit asks the windows first, and the launcher refuses during a run.
+    QCoreApplication::exit(0);
 }
 
 }  // namespace
