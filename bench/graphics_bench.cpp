@@ -85,6 +85,10 @@ class Display {
         return display;
     }
     int Scale() const { return scale_; }
+    void Resize(int width, int height) {
+        window_->resize(width, height);
+        QApplication::processEvents();
+    }
 
   private:
     Display() {
@@ -147,7 +151,17 @@ void Level(bool spotLighting) {
     GS::ShowInfo = GS::ShowTimer = GS::ShowFps = 0;
 }
 
-// One frame per iteration; the player walks, so every frame shows a new picture.
+// One frame with the player a pixel further along the row, so every frame shows a new picture.
+void WalkingFrame(int& step) {
+    step = (step + 1) % 600;
+    GS::PlayerX = static_cast<int16_t>(step / 16);
+    GS::PlayerY = 15;
+    GS::PlayerPixelX = static_cast<int16_t>(step);
+    GS::PlayerPixelY = 240;
+    ModGFX::DrawGameFrame();
+}
+
+// One frame per iteration; the player walks.
 void Frames(benchmark::State& state, bool spotLighting) {
     Display& display = Display::Get();
     if (display.Scale() != 2) {
@@ -156,14 +170,8 @@ void Frames(benchmark::State& state, bool spotLighting) {
     }
     Level(spotLighting);
     int step = 0;
-    for (auto _ : state) {
-        step = (step + 1) % 600;
-        GS::PlayerX = static_cast<int16_t>(step / 16);
-        GS::PlayerY = 15;
-        GS::PlayerPixelX = static_cast<int16_t>(step);
-        GS::PlayerPixelY = 240;
-        ModGFX::DrawGameFrame();
-    }
+    for (auto _ : state)
+        WalkingFrame(step);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
 }
 
@@ -210,6 +218,41 @@ void BM_FramePlayerMovedTwoCells(benchmark::State& state) {
     state.counters["ratio"] = ns / baseNs;
 }
 
+// Frames of a walking player in fit at 1024 x 768 (1.6 times: enlarged twice, then smoothly
+// scaled down), against the same frames at whole-number scale 2 in a 1280 x 960 window: the
+// ratio is what fit costs over the scaling the frame benchmarks measure.
+void BM_FrameFit1024x768(benchmark::State& state) {
+    Display& display = Display::Get();
+    if (display.Scale() != 2) {
+        state.SkipWithError("the presentation is not at scale 2");
+        return;
+    }
+    Level(false);
+    int step = 0;
+    auto frame = [&step] { WalkingFrame(step); };
+    using Clock = std::chrono::steady_clock;
+    const int n = 600;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i)
+        frame();
+    const double wholeNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+    display.Resize(1024, 768);
+    dx7::SetFitToScreen(true);
+    if (dx7::LastPresentedFrame().shownWidth != 1024) {
+        state.SkipWithError("fit does not fill 1024 x 768");
+    } else {
+        start = Clock::now();
+        for (auto _ : state)
+            frame();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
+        state.counters["ratio"] = ns / wholeNs;
+    }
+    dx7::SetFitToScreen(false);
+    display.Resize(1280, 960);
+}
+
 // The floor: one memcpy of the bytes a frame moves.
 void BM_MemcpyFloor(benchmark::State& state) {
     std::vector<char> from(kFrameBytes, 1), to(kFrameBytes);
@@ -237,6 +280,7 @@ BENCHMARK(BM_MemcpyFloor);
 BENCHMARK(BM_FrameWithoutLighting);
 BENCHMARK(BM_FrameSpotLighting20Lamps);
 BENCHMARK(BM_FramePlayerMovedTwoCells);
+BENCHMARK(BM_FrameFit1024x768);
 BENCHMARK(BM_SetAmbientGamma);
 
 }  // namespace

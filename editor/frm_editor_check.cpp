@@ -40,7 +40,7 @@ void frmEditor::BuildPlayAndCheck(QMenu* level) {
 }
 
 void frmEditor::mnuPlayTest_Click() {
-    const QString failure = playTests_->Start(ModEditor::Level);
+    const QString failure = playTests_->Start(ModEditor::Level, ModEditor::LevelFile);
     if (!failure.isEmpty()) {
         ModEditor::Ask().Message(ModEditor::MessageIcon::Critical, failure,
                                  QStringLiteral("Play-test"));

@@ -46,6 +46,10 @@ FileDialogSettings LevelDialog(bool save) {
     FileDialogSettings settings;
     settings.title = save ? QStringLiteral("Save...") : QStringLiteral("Load...");
     settings.folder = QString::fromStdString(LevelsFolder().string());
+    // The player's levels are kept apart from the installed ones, which stay a click away.
+    if (rt::UsesUserFolders())
+        settings.places = {settings.folder,
+                           QString::fromStdString(rt::InProgramFolder("levels").string())};
     settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
     settings.defaultSuffix = QStringLiteral("zvl");
     settings.save = save;
@@ -94,6 +98,7 @@ void ReadLevelFile(const QString& path) {
         return;
     }
     TakeOverLevel(read, QStringLiteral("Open"));
+    LevelFile = ToPath(path);
     // Every field and cell was read, so the level opens even when its graphics set is
     // missing; the canvas is then drawn with the palette picture in use.
     if (!LoadPalettePicture(GraphicsSet))
@@ -112,6 +117,7 @@ void WriteLevelFile(const QString& path) {
         Ask().Message(MessageIcon::None, QStringLiteral("Save was not successful."), QString());
         return;
     }
+    LevelFile = ToPath(path);
     Ask().Message(MessageIcon::Information,
                   QStringLiteral("Save was Successful.\nFile Created at: ") + path,
                   QStringLiteral("Report"));

@@ -65,6 +65,7 @@ bool DrawingLevel() {
 void ResetModel() {
     ForgetHistory();
     Level = levelfile::Level{};
+    LevelFile.clear();
     SelectedBlock = 0;
     GraphicsListIndex = 0;
     MusicListIndex = 0;
@@ -140,6 +141,7 @@ void SetNewLevelSettings() {
 
 void New() {
     LevelStep step(QStringLiteral("New"));
+    LevelFile.clear();
     SelectedBlock = 0;
     if (EditorView* view = View()) view->SelectedBlockChanged();
     // The canvas is drawn before the new palette picture is loaded, so until the next Redraw

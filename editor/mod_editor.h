@@ -38,6 +38,10 @@ inline uint8_t SelectedBlock = 0;
 inline int16_t GraphicsListIndex = 0;
 inline int16_t MusicListIndex = 0;
 
+// The file the level was last opened from or saved to, empty after New: a play-test of a
+// level saved as 7.zvl plays as level 7.
+inline std::filesystem::path LevelFile;
+
 // The graphics set bitmap named by GraphicsSet; null until one was loaded.
 inline QImage PalettePicture;
 

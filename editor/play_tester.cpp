@@ -35,7 +35,19 @@ QString PlayTester::DefaultProgram() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zephyrvale1"));
 }
 
-QString PlayTester::Start(const levelfile::Level& level) {
+namespace {
+
+QString PlayFileName(const std::filesystem::path& named) {
+    const std::string stem = named.stem().string();
+    const bool number = !stem.empty() && stem.size() <= 5 &&
+                        stem.find_first_not_of("0123456789") == std::string::npos;
+    return number ? QString::fromStdString(stem) + QStringLiteral(".zvl")
+                  : QStringLiteral("playtest.zvl");
+}
+
+}  // namespace
+
+QString PlayTester::Start(const levelfile::Level& level, const std::filesystem::path& named) {
     if (!QFileInfo(program_).isExecutable())
         return QStringLiteral("The game was not found beside the editor (%1).").arg(program_);
     auto run = std::make_unique<Run>();
@@ -46,7 +58,7 @@ QString PlayTester::Start(const levelfile::Level& level) {
             .arg(run->folder->errorString());
     // The game reads the file only once, at the start of its run, so a later edit of the
     // level in the editor never reaches a game already playing.
-    const QString file = run->folder->filePath(QStringLiteral("playtest.zvl"));
+    const QString file = run->folder->filePath(PlayFileName(named));
     try {
         rt::WriteWholeFile(file.toStdString(), levelfile::WriteLevel(level));
     } catch (const rt::RuntimeError& e) {

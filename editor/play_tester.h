@@ -4,6 +4,7 @@
 // any number of play-tests may run, each with its own file, removed when its game ends.
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,10 @@ class PlayTester : public QObject {
 
     static QString DefaultProgram();
 
-    // Starts a play-test of `level`. Returns an empty text, or why it could not start.
-    QString Start(const levelfile::Level& level);
+    // Starts a play-test of `level`. Returns an empty text, or why it could not start. A
+    // level whose file is named by its number (`named`, 7.zvl) keeps that name, so the game
+    // plays it as that level, with its password.
+    QString Start(const levelfile::Level& level, const std::filesystem::path& named = {});
     // Play-tests whose game is still running.
     int Running() const { return static_cast<int>(runs_.size()); }
 

@@ -16,7 +16,7 @@ using Rules::kWidth;
 
 // Bounds on what one level may cost: the states kept in the graph (each with its moves),
 // the breadth-first searches over it, and the orders weighed.
-constexpr int kMaxStates = 1 << 20;
+constexpr int kMaxStates = 1 << 19;
 constexpr int kMaxLegSearches = 4000;
 constexpr long kMaxEvaluations = 400000;
 constexpr int kEveryOrderUpTo = 8;

@@ -19,49 +19,18 @@
 #include "editor/frm_level_check.h"
 #include "editor/level_check.h"
 #include "editor/tests/editor_fixture.h"
+#include "solver/tests/text_board.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// A level from rows of characters placed at the top-left of an all-wall grid: '.' floor,
-// 'S' start gate, 'E' exit to level 2, 'X' exit to level 5, 'A' 'B' teleporters of two kinds.
+// A small level (solver/tests/text_board.h) with the fixture's graphics set and a clock of
+// `seconds`.
 levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 30) {
-    levelfile::Level lv;
+    levelfile::Level lv = solver_test::TextBoard(rows, seconds);
     lv.graphicsSet = "Dirt.Bmp";
-    lv.floor.fill(1);
-    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            const auto i =
-                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
-            uint8_t code = 1, value = 0;
-            switch (rows[y][x]) {
-                case '.':
-                    code = 0;
-                    break;
-                case 'S':
-                    code = 38;
-                    break;
-                case 'E':
-                    code = 41, value = 2;
-                    break;
-                case 'X':
-                    code = 42, value = 5;
-                    break;
-                case 'A':
-                    code = 62;
-                    break;
-                case 'B':
-                    code = 63;
-                    break;
-                default:
-                    break;
-            }
-            lv.floor[i] = code;
-            lv.value[i] = value;
-        }
     return lv;
 }
 
@@ -221,11 +190,13 @@ TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     EXPECT_TRUE(check->cmdCancel->isEnabled());
     QTest::mouseClick(check->cmdCancel, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.sawCancel.load() == 1; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->Searching(); }, 10000));
-    QApplication::processEvents();
+    // The worker is idle a moment before its report reaches the window: wait for the report.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return check->lblVerdict->text() == QStringLiteral("The search was cancelled"); },
+        10000));
+    EXPECT_FALSE(check->Searching());
     EXPECT_EQ(check->lblStatus->text().toStdString(),
               "Search cancelled: the verdict above is out of date");
-    EXPECT_EQ(check->lblVerdict->text().toStdString(), "The search was cancelled");
     EXPECT_FALSE(check->cmdCancel->isEnabled());
     EXPECT_FALSE(check->UpToDate());
     // Check Again searches once more, and this time the search may finish.

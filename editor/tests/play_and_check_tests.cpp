@@ -112,15 +112,13 @@ class PlayTesterTest : public EditorTest {
         fs::create_directories(root / "seen");
         fs::create_directories(root / "tmp");
         const std::string seen = (root / "seen").string();
-        WriteFile("game.sh",
-                  "#!/bin/sh\n"
-                  "echo \"$1\" > '" +
-                      seen +
-                      "'/args.$$\n"
-                      "cp \"$2\" '" +
-                      seen +
-                      "'/level.$$\n"
-                      "sleep 0.3\n");
+        // Records its arguments, a copy of the file and the file's name, each under its
+        // own process number, since play-tests may run at the same time.
+        WriteFile("game.sh", "#!/bin/sh\nd='" + seen + "'\n" + R"(echo "$1" > "$d/args.$$"
+cp "$2" "$d/level.$$"
+basename "$2" > "$d/name.$$"
+sleep 0.3
+)");
         QFile::setPermissions(Path("game.sh"), QFile::ReadOwner | QFile::ExeOwner);
     }
 };
@@ -133,7 +131,7 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
 
     DrawCorridor();
     ModEditor::LevelName = "First";
-    ASSERT_EQ(tester.Start(ModEditor::Level), "");
+    ASSERT_EQ(tester.Start(ModEditor::Level, root / "levels" / "7.zvl"), "");
     ModEditor::LevelName = "Second";
     ASSERT_EQ(tester.Start(ModEditor::Level), "");
     EXPECT_EQ(tester.Running(), 2);
@@ -143,11 +141,15 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
     EXPECT_EQ(Temp().entryList({"zephyrvale-playtest-*"}, QDir::Dirs).size(), before);
 
     // Each game got --play and the level as it was when its play-test began.
-    std::set<std::string> names;
+    std::set<std::string> names, fileNames;
     for (const auto& entry : fs::directory_iterator(root / "seen")) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("args")) {
             EXPECT_EQ(rt::ReadWholeFile(entry.path()), "--play\n");
+            continue;
+        }
+        if (name.starts_with("name")) {
+            fileNames.insert(rt::ReadWholeFile(entry.path()));
             continue;
         }
         levelfile::Level read;
@@ -157,6 +159,8 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
         EXPECT_EQ(read.floor, ModEditor::Level.floor);
     }
     EXPECT_EQ(names, (std::set<std::string>{"First", "Second"}));
+    // A level saved as 7.zvl plays as level 7; one with no number in its name as level 0.
+    EXPECT_EQ(fileNames, (std::set<std::string>{"7.zvl\n", "playtest.zvl\n"}));
 }
 
 TEST_F(PlayTesterTest, AGameStillRunningWhenTheEditorGoesIsEndedAndItsFileRemoved) {

@@ -13,6 +13,10 @@ void ChangeGraphicsSet();
 bool DisplayUsable();
 void ShutDownDisplay();
 
+// Scaling: whole-number (the default) or fit, remembered between program runs.
+void UseRememberedScaling();
+void SwitchScaling();  // F11
+
 // Level picture and frame.
 void DrawGameFrame();
 void DrawLevel();

@@ -186,6 +186,9 @@ class DirectInput {
 // keys here directly.
 void SetKeyDown(int code, bool down);
 void ReleaseAllKeys();
+// The keys that went down since the last call (as DirectInput's buffered data would tell),
+// however short the press: for keys that act once per press.
+std::array<bool, 256> TakeKeyPresses();
 
 // ---- Sound ----
 class DirectSoundBuffer {
@@ -290,6 +293,12 @@ MemoryStatus GlobalMemoryStatus();
 // "verdana", "Digiface", "Fixedsys"). Call once after the QApplication exists.
 void InstallFontSubstitutions();
 
+// How the game window shows the 640 x 480 display: false (the default) enlarges it by the
+// largest whole number that fits; true ("fit") fills the screen with the largest 4:3
+// picture, sharp-bilinear (a whole-number enlargement, then smooth scaling for the rest).
+void SetFitToScreen(bool fit);
+bool FitToScreen();
+
 // ---- Hooks for tests and tools ----
 // Makes every display count as lost (as while the game window is minimised) or usable again.
 void SimulateDisplayLoss(bool lost);
@@ -298,6 +307,8 @@ void SimulateDisplayLoss(bool lost);
 // through the gamma ramp, as 0xFFRRGGBB pixels row by row, placed at (x, y) in the window.
 struct PresentedFrame {
     int32_t width = 0, height = 0, scale = 0, x = 0, y = 0;
+    // Where the picture shows: width x height, or smoothly scaled to this size in fit mode.
+    int32_t shownWidth = 0, shownHeight = 0;
     std::vector<uint32_t> pixels;
     // The window rectangles (x, y, width, height) the last present repainted.
     std::vector<std::array<int32_t, 4>> repainted;

@@ -19,6 +19,10 @@ std::array<uint8_t, 256> keyTable{};
 
 std::array<bool, 256> releasePending{};
 
+// Keys that went down since the last TakeKeyPresses(), so that a tap shorter than the time
+// between two reads still counts once.
+std::array<bool, 256> pressedSince{};
+
 // Sees every key event of the application before any window does. Auto-repeat presses of a
 // held key change nothing, and auto-repeat releases are not releases. A release takes effect
 // only once the events that came with it have been handled: X sometimes reports a false
@@ -130,11 +134,21 @@ class Input : public DirectInput {
 }  // namespace
 
 void SetKeyDown(int code, bool down) {
-    if (code >= 0 && code < 256) keyTable[static_cast<size_t>(code)] = down ? 0x80 : 0;
+    if (code < 0 || code >= 256) return;
+    const auto i = static_cast<size_t>(code);
+    if (down && keyTable[i] == 0) pressedSince[i] = true;
+    keyTable[i] = down ? 0x80 : 0;
 }
 
 void ReleaseAllKeys() {
     keyTable.fill(0);
+    pressedSince.fill(false);
+}
+
+std::array<bool, 256> TakeKeyPresses() {
+    const std::array<bool, 256> presses = pressedSince;
+    pressedSince.fill(false);
+    return presses;
 }
 
 namespace detail {

@@ -12,7 +12,18 @@ namespace dx7 {
 namespace {
 uint64_t presentCount = 0;
 QPointer<detail::PresentationView> lastView;
+bool fitToScreen = false;
 }  // namespace
+
+void SetFitToScreen(bool fit) {
+    if (fit == fitToScreen) return;
+    fitToScreen = fit;
+    if (lastView) lastView->Relayout();
+}
+
+bool FitToScreen() {
+    return fitToScreen;
+}
 
 uint64_t PresentCount() {
     return presentCount;
@@ -34,14 +45,13 @@ PresentationView::PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTab
     setGeometry(gameWindow->rect());
 }
 
-int PresentationView::ScaleFor(int width, int height) const {
-    if (width <= 0 || height <= 0) return 1;
-    return std::max(1, std::min(this->width() / width, this->height() / height));
+PresentGeometry PresentationView::Geometry(int width, int height) const {
+    return GeometryFor(size(), QSize(width, height), fitToScreen);
 }
 
 void PresentationView::Show(const QImage& picture) {
     const int w = picture.width(), h = picture.height();
-    const bool whole = w != sourceWidth_ || h != sourceHeight_ || ScaleFor(w, h) != shownScale_ ||
+    const bool whole = w != sourceWidth_ || h != sourceHeight_ || Geometry(w, h).shown != shown_ ||
                        gamma_->Generation() != shownGeneration_;
     if (whole) {
         const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
@@ -118,15 +128,25 @@ void PresentationView::Refresh() {
     if (gamma_->Generation() != shownGeneration_) Convert();
 }
 
-QPoint PresentationView::Origin() const {
-    return {(width() - frame_.width()) / 2, (height() - frame_.height()) / 2};
+void PresentationView::Relayout() {
+    if (Geometry(sourceWidth_, sourceHeight_).shown != shown_) Convert();
 }
 
 QRect PresentationView::InWindow(const QRect& r) const {
-    const QPoint origin = Origin();
-    const int scale = shownScale_;
-    return {origin.x() + r.x() * scale, origin.y() + r.y() * scale, r.width() * scale,
-            r.height() * scale};
+    if (!smooth_) {
+        const int scale = shownScale_;
+        return {shown_.x() + r.x() * scale, shown_.y() + r.y() * scale, r.width() * scale,
+                r.height() * scale};
+    }
+    // Smoothly scaled, a pixel also tints its neighbours' edges: one more window pixel each way.
+    const auto at = [](int v, int from, int to) {
+        return static_cast<int>(static_cast<int64_t>(v) * to / from);
+    };
+    const int left = shown_.x() + at(r.x(), sourceWidth_, shown_.width()) - 1;
+    const int top = shown_.y() + at(r.y(), sourceHeight_, shown_.height()) - 1;
+    const int right = shown_.x() + at(r.x() + r.width(), sourceWidth_, shown_.width()) + 1;
+    const int bottom = shown_.y() + at(r.y() + r.height(), sourceHeight_, shown_.height()) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom)) & shown_;
 }
 
 void PresentationView::ConvertRect(const QRect& r) {
@@ -141,11 +161,14 @@ void PresentationView::ConvertRect(const QRect& r) {
 
 void PresentationView::Convert() {
     if (sourceWidth_ == 0) return;
-    const int scale = ScaleFor(sourceWidth_, sourceHeight_);
+    const PresentGeometry geometry = Geometry(sourceWidth_, sourceHeight_);
+    const int scale = geometry.prescale;
     if (frame_.width() != sourceWidth_ * scale || frame_.height() != sourceHeight_ * scale) {
         frame_ = QImage(sourceWidth_ * scale, sourceHeight_ * scale, QImage::Format_RGB32);
     }
     shownScale_ = scale;
+    shown_ = geometry.shown;
+    smooth_ = geometry.smooth;
     ConvertRect(QRect(0, 0, sourceWidth_, sourceHeight_));
     shownGeneration_ = gamma_->Generation();
     ++presentCount;
@@ -160,10 +183,12 @@ PresentedFrame PresentationView::Frame() const {
     f.width = frame_.width();
     f.height = frame_.height();
     f.scale = shownScale_;
-    f.x = (width() - f.width) / 2;
-    f.y = (height() - f.height) / 2;
+    f.x = shown_.x();
+    f.y = shown_.y();
+    f.shownWidth = shown_.width();
+    f.shownHeight = shown_.height();
     if (repaintedWhole_) {
-        f.repainted.push_back({f.x, f.y, f.width, f.height});
+        f.repainted.push_back({f.x, f.y, f.shownWidth, f.shownHeight});
     } else {
         for (const QRect& c : changed_) {
             const QRect r = InWindow(c);
@@ -180,19 +205,27 @@ PresentedFrame PresentationView::Frame() const {
 
 void PresentationView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QPoint origin = Origin();
-    const QRect picture(origin, frame_.size());
+    const QRect picture = frame_.isNull() ? QRect() : shown_;
     // Black around the picture only; the picture covers the rest. Only what the event asks
     // for is painted, so a few changed blocks cost only their own pixels.
     for (const QRect& r : event->region() - QRegion(picture))
         painter.fillRect(r, Qt::black);
     if (frame_.isNull()) return;
-    for (const QRect& r : event->region() & QRegion(picture))
-        painter.drawImage(r.topLeft(), frame_, r.translated(-origin));
+    const QRegion inside = event->region() & QRegion(picture);
+    if (smooth_) {
+        // The whole picture scaled at once, clipped to what is asked for, so that no seams
+        // show where two repainted rectangles meet.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRegion(inside);
+        painter.drawImage(QRectF(shown_), frame_, QRectF(frame_.rect()));
+        return;
+    }
+    for (const QRect& r : inside)
+        painter.drawImage(r.topLeft(), frame_, r.translated(-shown_.topLeft()));
 }
 
 void PresentationView::resizeEvent(QResizeEvent*) {
-    if (ScaleFor(sourceWidth_, sourceHeight_) != shownScale_) Convert();
+    Relayout();
 }
 
 }  // namespace detail

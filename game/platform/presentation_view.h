@@ -1,6 +1,7 @@
 #pragma once
 // The widget inside the game window that shows the primary surface: enlarged by the largest
-// whole factor that fits, centred on black, every pixel through the gamma table. It lets
+// whole factor that fits, or fitted to the window (SetFitToScreen), centred on black, every
+// pixel through the gamma table. It lets
 // mouse clicks and key presses through to the game window beneath.
 #include <QImage>
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 #include "game/platform/dx7.h"
 #include "game/platform/gamma_table.h"
+#include "game/platform/present_geometry.h"
 
 namespace dx7::detail {
 
@@ -27,6 +29,8 @@ class PresentationView : public QWidget {
     void Invalidate() { shownGeneration_ = ~0ull; }
     // Shows the last picture again when the ramp changed since it was shown.
     void Refresh();
+    // Shows the last picture again where it now goes (the scaling was switched).
+    void Relayout();
     PresentedFrame Frame() const;
 
   protected:
@@ -34,13 +38,13 @@ class PresentationView : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    int ScaleFor(int width, int height) const;
+    // Where the picture of this size goes in the window now.
+    PresentGeometry Geometry(int width, int height) const;
     void Convert();
     // Copies the changed blocks of `picture` into source_; their rectangles, in picture
     // pixels, banded row by row and sorted left to right.
     void TakeChangedBlocks(const QImage& picture, std::vector<QRect>& changed);
     void ConvertRect(const QRect& r);
-    QPoint Origin() const;
     // A rectangle of the picture where it shows in the window.
     QRect InWindow(const QRect& r) const;
 
@@ -49,7 +53,9 @@ class PresentationView : public QWidget {
     int sourceWidth_ = 0, sourceHeight_ = 0;
     uint64_t shownGeneration_ = ~0ull;
     int shownScale_ = 0;
-    QImage frame_;  // the converted, enlarged picture
+    QRect shown_;          // where frame_ shows in the window
+    bool smooth_ = false;  // frame_ is smoothly scaled to shown_
+    QImage frame_;         // the converted picture, enlarged by shownScale_
     std::vector<QRect> changed_;
     bool repaintedWhole_ = false;  // else the last present repainted changed_
     std::vector<uint8_t> dirtyColumns_;

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
 #include "game/run/fatal_error.h"
 #include "game/run/game_state.h"
@@ -45,23 +46,28 @@ void ReadCommandKeys() {
     } catch (const std::exception&) {
         return;  // read again next time; no press is lost with a held key
     }
+    // Presses made before the first read (the key that skipped the intro) are forgotten.
+    std::array<bool, 256> taps = dx7::TakeKeyPresses();
+    if (!haveLast) taps.fill(false);
     const Snapshot before = haveLast ? last : now;
     last = now;
     haveLast = true;
+    // Down now and up at the last read (a key or a controller's button), or a tap in between.
     auto pressed = [&](int code) {
         const auto i = static_cast<size_t>(code);
-        return now.keys[i] != 0 && before.keys[i] == 0;
+        return taps[i] || (now.keys[i] != 0 && before.keys[i] == 0);
     };
     auto buttonPressed = [&](dx7::ControllerButton b) {
         return (now.buttons & Bit(b)) != 0 && (before.buttons & Bit(b)) == 0;
     };
 
     auto anyPressed = [&] {
-        for (size_t i = 0; i < now.keys.size(); ++i)
-            if (now.keys[i] != 0 && before.keys[i] == 0) return true;
+        for (int code = 0; code < 256; ++code)
+            if (pressed(code)) return true;
         return (now.buttons & ~before.buttons) != 0;
     };
 
+    if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
     if (LevelInPlay == rt::kTrue) {
         if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.

@@ -4,10 +4,10 @@ namespace ModInput {
 void InitKeyboard();
 void ShutDownKeyboard();
 void ReadGameKeys();
-// The keys that act once per press, read on every iteration of the main loop: on the title
-// screen Escape and a controller's A (the click); in a level P (pause), F1 (help), and while
-// paused Escape and, with the help box up, any key (resume). A key counts as pressed when it is
-// down and was up at the last read; the first read of a run sees no press.
+// The keys that act once per press, read on every iteration of the main loop: F11 (scaling)
+// at any time; on the title screen Escape and a controller's A (the click); in a level P (pause),
+// F1 (help), and while paused Escape and, with the help box up, any key (resume). A key counts as
+// pressed when it is down and was up at the last read; the first read of a run sees no press.
 void ReadCommandKeys();
 void ResetCommandKeys();
 // The game window's key-down handler: any key ends a running intro.

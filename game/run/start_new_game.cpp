@@ -75,6 +75,7 @@ void BeginRun(bool titleMusic) {
         if (titleMusic) ModMusic::LoadMusic("music\\title.mid");
         ModMusic::SetMusicVolume(75);
     }
+    ModGFX::UseRememberedScaling();
     ModGFX::InitDirectDraw();
     dx7::ShowCursor(false);
     ModGFX::DrawLoadingScreen();

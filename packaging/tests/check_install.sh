@@ -1,15 +1,22 @@
 #!/bin/sh
-# check_install.sh BUILD_DIR: installs the build into a fresh prefix, moves the tree, and
-# checks what a desktop and a player see of it: the layout, the menu entries, the metainfo,
-# the manual pages, the icons, and the installed zvlevel on the installed levels.
+# check_install.sh BUILD_DIR SOURCE_DIR: installs the build into a fresh prefix, moves the
+# tree, and checks what a desktop and a player see of it: the layout, the menu entries, the
+# metainfo, the manual pages, the icons, and the installed zvlevel on the installed levels.
 set -eu
 build=$1
+source=$2
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The package must depend on every font and SoundFont package the programs are built with.
+for pkg in $(grep -oE '(fonts-[a-z0-9-]+|[a-z0-9-]+-soundfont)' "$source/run" | sort -u); do
+    grep -q "$pkg" "$source/packaging/CMakeLists.txt" ||
+        fail "the Debian package does not depend on $pkg, which ./run deps installs"
+done
 for tool in desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d /tmp/zv-install-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"  # nothing may point into the build or the first prefix

@@ -10,65 +10,12 @@
 #include "levelfile/level.h"
 #include "solver/fruit_route.h"
 #include "solver/solver.h"
+#include "solver/tests/text_board.h"
 
 namespace {
 
-// A level from rows of characters placed at the top-left of an all-wall grid:
-// '.' floor, '#' wall, 'S' start, 'E' exit, '>' '<' '^' 'v' conveyors, 'G' gate and 'K'
-// switch of key 1, 'A' teleporter of the first kind, '1' and '5' fruit worth 1 and 5.
 levelfile::Level Board(const std::vector<std::string>& rows, int seconds = 59) {
-    levelfile::Level lv;
-    lv.floor.fill(1);
-    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            const auto i =
-                static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x), static_cast<int>(y)));
-            uint8_t code = 1, value = 0;
-            switch (rows[y][x]) {
-                case '.':
-                    code = 0;
-                    break;
-                case 'S':
-                    code = 38;
-                    break;
-                case 'E':
-                    code = 41, value = 2;
-                    break;
-                case '>':
-                    code = 52;
-                    break;
-                case '<':
-                    code = 56;
-                    break;
-                case '^':
-                    code = 44;
-                    break;
-                case 'v':
-                    code = 48;
-                    break;
-                case 'G':
-                    code = 60, value = 1;
-                    break;
-                case 'K':
-                    code = 61, value = 1;
-                    break;
-                case 'A':
-                    code = 62;
-                    break;
-                case '1':
-                    code = 14;
-                    break;
-                case '5':
-                    code = 16;
-                    break;
-                default:
-                    break;
-            }
-            lv.floor[i] = code;
-            lv.value[i] = value;
-        }
-    return lv;
+    return solver_test::TextBoard(rows, seconds);
 }
 
 struct Case {
@@ -174,6 +121,26 @@ TEST(Solver, ACancelledSearchSaysSoAndClaimsNothing) {
     EXPECT_TRUE(s.route.empty());
     const std::atomic<bool> goOn{false};
     EXPECT_TRUE(solver::Solve(Board({"S..E"}), {.cancel = &goOn}).Won());
+}
+
+// A level whose key switches multiply the states past the memory bound says so at once,
+// instead of taking gigabytes: 12 key and gate pairs make 2^12 boards of states.
+TEST(Solver, ASearchPastItsMemoryBoundIsTooLargeAndClaimsNothing) {
+    levelfile::Level keys = Board({"S..E"});
+    for (int k = 1; k <= 12; ++k) {
+        keys.floor[static_cast<size_t>(levelfile::CellIndex(k, 5))] = 61;
+        keys.value[static_cast<size_t>(levelfile::CellIndex(k, 5))] = static_cast<uint8_t>(k);
+        keys.floor[static_cast<size_t>(levelfile::CellIndex(k, 7))] = 60;
+        keys.value[static_cast<size_t>(levelfile::CellIndex(k, 7))] = static_cast<uint8_t>(k);
+    }
+    for (const auto& [what, s] :
+         {std::pair{"12 keys", solver::Solve(keys)},
+          std::pair{"a small bound", solver::Solve(Board({"S..E"}), {.maxBytes = 16 << 10})}}) {
+        EXPECT_TRUE(s.tooLarge) << what;
+        EXPECT_FALSE(s.reachable) << what;
+        EXPECT_EQ(s.reason.rfind("search too large", 0), 0u) << what << ": " << s.reason;
+    }
+    EXPECT_TRUE(solver::Solve(Board({"S..E"})).Won());
 }
 
 TEST(Solver, WritesRoutesAsRunsOfPresses) {

@@ -333,6 +333,46 @@ TEST_F(ExclusiveDisplayTest, FlipPresentsThePrimaryScaledThroughTheRamp) {
     EXPECT_EQ(ErrorNumberOf([&] { back->GetDirectDrawGammaControl(); }), dx7::DDERR_UNSUPPORTED);
 }
 
+TEST_F(ExclusiveDisplayTest, FitFillsTheScreenAndSwitchesBackAtOnce) {
+    window->showNormal();
+    window->resize(1024, 768);
+    QApplication::processEvents();
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    back->BltColorFill({0, 0, 320, 480}, kRed);  // the left half
+    primary->Flip(nullptr, dx7::DDFLIP_WAIT);
+    dx7::PresentedFrame f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 1);
+    EXPECT_EQ(QRect(f.x, f.y, f.shownWidth, f.shownHeight), QRect(192, 144, 640, 480));
+
+    const uint64_t sent = dx7::PresentCount();
+    dx7::SetFitToScreen(true);  // shows at once, without a flip
+    EXPECT_EQ(dx7::PresentCount(), sent + 1);
+    f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 2);
+    EXPECT_EQ(QRect(f.x, f.y, f.shownWidth, f.shownHeight), QRect(0, 0, 1024, 768));
+    // On the screen: the picture's halves meet in the middle, sharp but for the seam.
+    const QImage screen = window->grab().toImage();
+    EXPECT_EQ(screen.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(screen.pixelColor(1023, 767), QColor(0, 255, 0));
+    EXPECT_EQ(screen.pixelColor(509, 400), QColor(255, 0, 0));
+    EXPECT_EQ(screen.pixelColor(514, 400), QColor(0, 255, 0));
+
+    // A changed block repaints only its part of the window, grown by the pixel that the
+    // smoothing tints around it: block (96, 96) of 16 pixels is 153.6 to 179.2 at 1.6 times.
+    back->BltColorFill({0, 0, 640, 480}, kGreen);
+    back->BltColorFill({0, 0, 320, 480}, kRed);
+    back->BltColorFill({100, 100, 110, 110}, kBlue);
+    primary->Flip(nullptr, dx7::DDFLIP_WAIT);
+    f = dx7::LastPresentedFrame();
+    using Rects = std::vector<std::array<int32_t, 4>>;
+    EXPECT_EQ(f.repainted, (Rects{{152, 152, 29, 29}}));
+
+    dx7::SetFitToScreen(false);
+    f = dx7::LastPresentedFrame();
+    EXPECT_EQ(f.scale, 1);
+    EXPECT_EQ(f.x, 192);
+}
+
 TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampRepaintsAll) {
     window->showNormal();
     window->resize(1300, 1000);

@@ -118,6 +118,21 @@ TEST_F(KeyboardTest, LosingTheKeyboardToAnotherProgramReleasesEveryKey) {
     EXPECT_EQ(Read().key[dx7::DIK_UP], 0);
 }
 
+TEST_F(KeyboardTest, ATapBetweenTwoReadsIsStillTakenAsAPress) {
+    dx7::TakeKeyPresses();
+    Send(QEvent::KeyPress, Qt::Key_P);
+    Send(QEvent::KeyRelease, Qt::Key_P);
+    HandleEvents();
+    EXPECT_EQ(Read().key[dx7::DIK_P], 0);  // never seen down
+    EXPECT_TRUE(dx7::TakeKeyPresses()[dx7::DIK_P]);
+    EXPECT_FALSE(dx7::TakeKeyPresses()[dx7::DIK_P]);  // once
+    // A held key's auto-repeat is no further press.
+    Send(QEvent::KeyPress, Qt::Key_P);
+    dx7::TakeKeyPresses();
+    Send(QEvent::KeyPress, Qt::Key_P, {}, true);
+    EXPECT_FALSE(dx7::TakeKeyPresses()[dx7::DIK_P]);
+}
+
 TEST_F(KeyboardTest, TestsSetKeysDirectly) {
     dx7::SetKeyDown(dx7::DIK_TAB, true);
     EXPECT_EQ(Read().key[dx7::DIK_TAB], 0x80);

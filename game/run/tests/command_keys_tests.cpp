@@ -12,6 +12,7 @@
 #include "game/run/tests/game_run_fixture.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
+#include "runtime/settings.h"
 
 namespace zvtest {
 namespace {
@@ -166,6 +167,28 @@ TEST_F(CommandKeys, PauseStopsTheClockAndTheLevelAndLosesNoTime) {
     EXPECT_NEAR(steps[stepsBefore + 1] - steps[stepsBefore], 1000, 20);
 }
 
+TEST_F(CommandKeys, AQuickTapOfPPausesAndAnother) {
+    auto tap = [this](int key) {
+        When(
+            "tap a key between two reads", [] { return true; },
+            [key] {
+                dx7::SetKeyDown(key, true);
+                dx7::SetKeyDown(key, false);
+            });
+    };
+    SkipIntro().ClickTitle().Wait(100);
+    tap(dx7::DIK_P);
+    Wait(100);
+    When(
+        "paused", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kTrue); });
+    tap(dx7::DIK_P);
+    Wait(100);
+    When(
+        "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
+    PressEscape();
+    Run();
+}
+
 TEST_F(CommandKeys, EscapeEndsAPausedRun) {
     SkipIntro().ClickTitle().Hold(dx7::DIK_P, 100);
     When(
@@ -233,6 +256,27 @@ TEST_F(CommandKeys, AControllersStartPausesAndGoesOn) {
         "going on", [] { return true; }, [] { EXPECT_EQ(GS::Paused, rt::kFalse); });
     PressEscape();
     Run();
+}
+
+TEST_F(CommandKeys, F11SwitchesToFitAndTheChoiceIsRemembered) {
+    ASSERT_FALSE(dx7::FitToScreen());
+    SkipIntro().WaitForTitle().Hold(dx7::DIK_F11, 100);
+    When(
+        "fit", [] { return true; }, [] { EXPECT_TRUE(dx7::FitToScreen()); });
+    PressEscape();
+    Run();
+    EXPECT_TRUE(UserSettings::Flag("display/fit", false));
+
+    dx7::SetFitToScreen(false);  // as the next program run starts
+    SkipIntro().WaitForTitle();
+    When(
+        "the run starts in fit", [] { return true; }, [] { EXPECT_TRUE(dx7::FitToScreen()); });
+    ClickTitle().Hold(dx7::DIK_F11, 100);  // in a level too
+    When(
+        "whole-number scaling", [] { return true; }, [] { EXPECT_FALSE(dx7::FitToScreen()); });
+    PressEscape();
+    Run();
+    EXPECT_FALSE(UserSettings::Flag("display/fit", true));
 }
 
 }  // namespace

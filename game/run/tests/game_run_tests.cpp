@@ -1,6 +1,7 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -391,6 +392,32 @@ TEST_F(GameRun, NeedsNoWritableFolderAndSaysWhenTheLogFileCannotBeSaved) {
                          "    WARNING: Log file could not be saved: not a regular file",
                          "Shutdown Successful. GoodBye"}));
     EXPECT_TRUE(std::filesystem::is_directory(Folder() / "LogFile.txt"));
+}
+
+// A broken "Dirt.bmp" and a level naming a tile set that is missing: both failures are
+// logged once, the level is drawn with the stand-in tile set and played; the log does not
+// grow with the frames (it used to gain two lines per frame, 591,000 lines in 30 s).
+TEST_F(GameRun, ABrokenTileSetIsLoggedOnceAndTheLevelIsStillPlayed) {
+    WriteFile("graphics/Dirt.bmp", "x\n");
+    levelfile::Level level = PlayableLevel();
+    level.graphicsSet = "Missing.bmp";
+    WriteLevel(1, level);
+    int16_t xBefore = -1;
+    SkipIntro()
+        .ClickTitle()
+        .Wait(2000)
+        .When(
+            "look", [] { return true; }, [&] { xBefore = GameState::PlayerX; })
+        .Hold(dx7::DIK_RIGHT, 300)
+        .PressEscape();
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Surface Not Created"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Creating new Graphics set"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Level Could Not Be Drawn"), 0);
+    EXPECT_LT(log.size(), 400u);
+    EXPECT_GT(GameState::PlayerX, xBefore) << "the level was played";
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
 }
 
 // A FIFO in place of a level file is refused at once instead of blocking the game.

@@ -156,6 +156,25 @@ TEST_F(Zvlevel, EveryCommandRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(Run({"solve", In("none.zvl")}).exit, 1);
 }
 
+// A level whose search would need more than the solver's memory bound (12 key and gate
+// pairs) is reported as too large, with exit code 1, instead of taking gigabytes.
+TEST_F(Zvlevel, SolveReportsASearchTooLarge) {
+    levelfile::Level level;
+    level.floor[levelfile::CellIndex(0, 0)] = 38;    // start gate
+    level.floor[levelfile::CellIndex(39, 29)] = 41;  // exit
+    level.value[levelfile::CellIndex(39, 29)] = 2;
+    for (int k = 1; k <= 12; ++k) {
+        level.floor[levelfile::CellIndex(k, 5)] = 61;
+        level.value[levelfile::CellIndex(k, 5)] = static_cast<uint8_t>(k);
+        level.floor[levelfile::CellIndex(k, 7)] = 60;
+        level.value[levelfile::CellIndex(k, 7)] = static_cast<uint8_t>(k);
+    }
+    levelfile::WriteLevelFile(In("keys.zvl"), level);
+    const Result r = Run({"solve", In("keys.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "zvlevel: " + In("keys.zvl") + ": search too large (more than 256 MB)\n");
+}
+
 // write replaces only a regular file that may be written; through a link it replaces the
 // link's target and keeps the link. Only files and links in the test's own folder are used.
 TEST_F(Zvlevel, WriteReplacesOnlyAWritableRegularFile) {
@@ -195,11 +214,90 @@ TEST_F(Zvlevel, WrongUseExitsWith2) {
                                                  {"dump"},
                                                  {"dump", "a", "b"},
                                                  {"write", "a"},
-                                                 {"check"}}) {
+                                                 {"check"},
+                                                 {"solve", "--all-fruit"},
+                                                 {"table"},
+                                                 {"table", "a", "--onto", "b"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.exit, 2) << (args.empty() ? "" : args[0]);
         EXPECT_NE(r.err.find("usage: zvlevel"), std::string::npos);
     }
+}
+
+// A walled level with one row of cells: S start, E exit (to level 2), 1 fruit, . floor, # wall.
+levelfile::Level Corridor(const std::string& row, int seconds) {
+    levelfile::Level lv;
+    lv.levelName = "Corridor";
+    lv.floor.fill(1);
+    lv.timeLimitSeconds = static_cast<int16_t>(seconds);
+    for (size_t x = 0; x < row.size(); ++x) {
+        const auto i = static_cast<size_t>(levelfile::CellIndex(static_cast<int>(x) + 1, 1));
+        lv.floor[i] = row[x] == 'S'   ? 38
+                      : row[x] == 'E' ? 41
+                      : row[x] == '1' ? 14
+                      : row[x] == '#' ? 1
+                                      : 0;
+        lv.value[i] = row[x] == 'E' ? 2 : 0;
+    }
+    return lv;
+}
+
+// The all-fruit route follows the shortest route's lines; its exit code says whether it fits.
+TEST_F(Zvlevel, SolveAllFruitPrintsTheRouteAndWhetherItFitsTheClock) {
+    // Start, exit, then the fruit behind: 1 step to the exit, but 3 steps out and 2 back.
+    levelfile::WriteLevelFile(In("fits.zvl"), Corridor("SE.1", 5));
+    Result r = Run({"solve", "--all-fruit", In("fits.zvl")});
+    EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("shortest route: 2 input ticks"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nall fruit: 1 points in 6 input ticks = 0.40 s\n"
+                         "all-fruit route: Right x3, Left x2, Space\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Run({"solve", In("fits.zvl")}).out.find("all fruit"), std::string::npos);
+
+    // Winnable in time, but the fruit cannot also be had before the clock runs out.
+    levelfile::WriteLevelFile(In("slow.zvl"), Corridor("SE" + std::string(30, '.') + "1", 1));
+    r = Run({"solve", "--all-fruit", In("slow.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.out.find("won with"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("all fruit: not in time: the route takes"), std::string::npos) << r.out;
+
+    // Fruit sealed off: no route at all.
+    levelfile::Level sealed = Corridor("SE#1", 9);
+    levelfile::WriteLevelFile(In("sealed.zvl"), sealed);
+    r = Run({"solve", "--all-fruit", In("sealed.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.out.find("all fruit: cannot be had: the fruit at (4,1) cannot be reached"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(Zvlevel, TablePrintsTheCampaignAndRewritesItBetweenTheMarkers) {
+    fs::create_directory(In("levels"));
+    levelfile::WriteLevelFile(In("levels/1.zvl"), Corridor("SE.1", 5));
+    levelfile::WriteLevelFile(In("levels/2.zvl"), Corridor("S..E", 30));
+    levelfile::WriteLevelFile(In("levels/4.zvl"), Corridor("SE", 30));  // after a gap: not listed
+    const Result r = Run({"table", In("levels")});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const std::string table =
+        "| Level | Name | Tile set | Ideas | Clock | Shortest route | All fruit | Slack | Points "
+        "|\n"
+        "|---:|---|---|---|---:|---:|---:|---:|---:|\n"
+        "| 1 | Corridor |  | fruit | 0:05 | 0.13 s | 0.40 s | 12.44 | 1 |\n"
+        "| 2 | Corridor |  |  | 0:30 | 0.27 s | 0.27 s | 111.94 | 0 |\n";
+    EXPECT_EQ(r.out, table);
+
+    const std::string begin = "<!-- levels: made by zvlevel table, do not edit -->\n";
+    const std::string end = "<!-- end of levels -->\n";
+    rt::WriteWholeFile(In("README.md"), "# Levels\n" + begin + "old table\n" + end + "after\n");
+    EXPECT_EQ(Run({"table", In("levels"), "--into", In("README.md")}).exit, 0);
+    EXPECT_EQ(rt::ReadWholeFile(In("README.md")), "# Levels\n" + begin + table + end + "after\n");
+    // Without the markers the file is left as it was.
+    rt::WriteWholeFile(In("plain.md"), "no markers\n");
+    const Result none = Run({"table", In("levels"), "--into", In("plain.md")});
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_NE(none.err.find("no lines"), std::string::npos) << none.err;
+    EXPECT_EQ(rt::ReadWholeFile(In("plain.md")), "no markers\n");
 }
 
 }  // namespace
