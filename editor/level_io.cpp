@@ -48,8 +48,7 @@ FileDialogSettings LevelDialog(bool save) {
     settings.folder = QString::fromStdString(LevelsFolder().string());
     // The player's levels are kept apart from the installed ones, which stay a click away.
     if (rt::UsesUserFolders())
-        settings.places = {settings.folder,
-                           QString::fromStdString(rt::InProgramFolder("levels").string())};
+        settings.places = {QString::fromStdString(rt::InProgramFolder("levels").string())};
     settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
     settings.defaultSuffix = QStringLiteral("zvl");
     settings.save = save;
