@@ -113,6 +113,7 @@ std::vector<std::string> FindProblems(const levelfile::Level& level) {
 
 std::string Verdict(const solver::Solution& s, const levelfile::Level& level) {
     if (s.cancelled) return "The search was cancelled";
+    if (s.tooLarge) return "Not solved: " + s.reason;
     const int limit = solver::TimeLimitMs(level);
     if (s.startX < 0) return "No start gate, so there is no route";
     if (!s.reachable) {

@@ -28,7 +28,8 @@ void SetProgramFolderForTesting(const std::filesystem::path& folder);
 // graphics/Dirt.bmp. Parts that match nothing are kept as written, so opening the result
 // fails as a missing file would.
 std::filesystem::path Resolve(const std::filesystem::path& base, std::string_view name);
-// Resolve below the program folder.
+// Resolve below the program folder only. Data files are read through rt::FindDataFile
+// (runtime/user_folders.h), which looks in the player's own folder first.
 std::filesystem::path InProgramFolder(std::string_view name);
 
 // True for a plain file name that stays inside its folder: not empty, not "." or "..",

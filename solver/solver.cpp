@@ -15,12 +15,15 @@ using Rules::kWidth;
 class Search {
   public:
     Search(const levelfile::Level& level, const SolveOptions& options)
-        : level_(level), options_(options), space_(level) {
-        parent_.assign(static_cast<size_t>(space_.IdCount()), -2);
-        input_.resize(parent_.size());
-    }
+        : level_(level), options_(options), space_(level) {}
 
     Solution Run() {
+        // What every state of the space costs (its parent, its input, its lists for the
+        // trap count) is known before anything is allocated for it.
+        fixedBytes_ = static_cast<size_t>(space_.IdCount()) * kBytesPerId;
+        if (fixedBytes_ > options_.maxBytes) return TooLarge();
+        parent_.assign(static_cast<size_t>(space_.IdCount()), -2);
+        input_.resize(parent_.size());
         Solution out;
         const int start = space_.StartCell();
         bool anyExit = false;
@@ -46,6 +49,8 @@ class Search {
         std::vector<int> exits;
         for (size_t head = 0; head < queue.size(); ++head) {
             if (Cancelled(head)) return Stopped();
+            if (head % 4096 == 0 && GrowingBytes(queue, edges, exits) > options_.maxBytes)
+                return TooLarge();
             const int id = queue[head];
             const State s = FromId(id);
             const Rules::Board& board = space_.BoardFor(s.keys);
@@ -144,6 +149,22 @@ class Search {
         return options_.cancel && step % 4096 == 0 &&
                options_.cancel->load(std::memory_order_relaxed);
     }
+    // What the search holds besides the fixed cost: the queue, the edges (twice over, once
+    // reversed for the trap count), the exits and the boards of the key combinations met.
+    size_t GrowingBytes(const std::vector<int>& queue,
+                        const std::vector<std::pair<int, int>>& edges,
+                        const std::vector<int>& exits) const {
+        return fixedBytes_ + queue.capacity() * sizeof(int) +
+               edges.capacity() * (sizeof(std::pair<int, int>) + sizeof(int)) +
+               exits.capacity() * sizeof(int) + space_.BoardCount() * sizeof(Rules::Board);
+    }
+    Solution TooLarge() const {
+        Solution out;
+        out.tooLarge = true;
+        out.reason =
+            "search too large (more than " + std::to_string(options_.maxBytes >> 20) + " MB)";
+        return out;
+    }
     static Solution Stopped() {
         Solution out;
         out.cancelled = true;
@@ -154,6 +175,9 @@ class Search {
     const levelfile::Level& level_;
     const SolveOptions& options_;
     StateSpace space_;
+    static constexpr size_t kBytesPerId =
+        sizeof(int) + sizeof(Input) + sizeof(std::vector<int>) + sizeof(char);
+    size_t fixedBytes_ = 0;
     std::vector<int> parent_;  // -2 unseen, -1 the start, else the state it was reached from
     std::vector<Input> input_;
 };

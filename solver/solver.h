@@ -30,6 +30,7 @@ struct Solution {
     // The player's cell (Rules::Index) after each tick of the route, for drawing it.
     std::vector<int> routeCells;
     bool cancelled = false;  // the search was stopped before it finished: nothing is known
+    bool tooLarge = false;   // the search would pass SolveOptions::maxBytes: nothing is known
     int exitX = -1, exitY = -1, exitLevel = -1;
     int startX = -1, startY = -1;
     int statesSearched = 0;
@@ -46,6 +47,8 @@ struct Solution {
 struct SolveOptions {
     // Set from another thread to stop the search soon; the result then has `cancelled`.
     const std::atomic<bool>* cancel = nullptr;
+    // The memory the search may take; past it the result has `tooLarge` ("search too large").
+    size_t maxBytes = size_t{256} << 20;
 };
 
 // Searches the level. Teleports are treated as the player's choice among the pad's

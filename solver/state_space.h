@@ -50,6 +50,8 @@ class StateSpace {
 
     // The board with the gates of every used key open.
     const Rules::Board& BoardFor(uint32_t keys);
+    // The boards made so far (one per combination of used keys).
+    size_t BoardCount() const { return boards_.size(); }
 
     // Every state one input tick can lead to, in the game's order within a tick: the Space
     // actions, then the arrows, then the conveyor. visit(next, input, touched) gets the cell

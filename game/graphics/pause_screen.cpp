@@ -4,7 +4,7 @@
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
-#include "runtime/paths.h"
+#include "runtime/user_folders.h"
 
 namespace ModGFX {
 
@@ -45,7 +45,7 @@ DirectDrawSurface7& HelpBox() {
         desc.lWidth = kHelpWidth;
         desc.lHeight = kHelpHeight;
         HelpSurf = GameState::DDraw->CreateSurfaceFromFile(
-            rt::InProgramFolder("\\graphics\\InfoWindow.Jpg").string(), desc);
+            rt::FindDataFile("\\graphics\\InfoWindow.Jpg").string(), desc);
     }
     return *HelpSurf;
 }

@@ -13,6 +13,7 @@
 #include "game/platform/dx7.h"
 #include "game/platform/factories.h"
 #include "game/platform/file_path.h"
+#include "game/platform/sound_buffer.h"
 #include "game/platform/wave_format.h"
 #include "runtime/textfile.h"
 
@@ -20,8 +21,9 @@ namespace dx7::detail {
 namespace {
 
 constexpr size_t kMaxWaveBytes = 64u << 20;
-// What one sound may take once converted to the device's format (six minutes at 44.1 kHz).
-constexpr uint64_t kMaxSoundBytes = 64u << 20;
+constexpr size_t kDeviceFrameBytes = sizeof(int16_t) * AudioDevice::kChannels;
+constexpr size_t kPieceBytes = 64u << 10;
+constexpr size_t kSlackBytes = 64u << 10;
 
 // The whole sound, converted once to the device's format, so playing it touches nothing
 // but the mixer's channel.
@@ -73,6 +75,78 @@ class SoundBuffer : public DirectSoundBuffer {
     Mix_Chunk whole_{}, fromPosition_{};
 };
 
+}  // namespace
+
+uint64_t ConvertedBytes(const WaveData& wave, int rate) {
+    if (wave.blockAlign <= 0 || wave.samplesPerSecond <= 0) return 0;
+    const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign);
+    return (frames * static_cast<uint64_t>(rate) + static_cast<uint64_t>(wave.samplesPerSecond) -
+            1) /
+           static_cast<uint64_t>(wave.samplesPerSecond) * kDeviceFrameBytes;
+}
+
+// Through a stream a piece at a time, into a buffer of the size worked out beforehand, so a
+// sound within the limit needs little more than its converted size.
+std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
+    const uint64_t converted = ConvertedBytes(wave, rate);
+    if (converted > kMaxSoundBytes) {
+        Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(converted >> 20) +
+                                  " MB at the device's rate, more than the limit of " +
+                                  std::to_string(kMaxSoundBytes >> 20) + " MB");
+    }
+    const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
+        SDL_NewAudioStream(from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
+                           AUDIO_S16SYS, AudioDevice::kChannels, rate),
+        SDL_FreeAudioStream);
+    if (!stream) {
+        Fail(DSERR_BADFORMAT, std::string("The device cannot take this wave: ") + SDL_GetError());
+    }
+    std::vector<uint8_t> pcm;
+    pcm.reserve(static_cast<size_t>(converted) + kSlackBytes);
+    auto drain = [&] {
+        const int available = SDL_AudioStreamAvailable(stream.get());
+        if (available <= 0) return;
+        const size_t at = pcm.size();
+        pcm.resize(at + static_cast<size_t>(available));
+        const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, available);
+        pcm.resize(at + static_cast<size_t>(std::max(0, got)));
+    };
+    const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
+    for (size_t at = 0; at < wave.sampleBytes; at += piece) {
+        const size_t n = std::min(piece, wave.sampleBytes - at);
+        if (SDL_AudioStreamPut(stream.get(), wave.samples + at, static_cast<int>(n)) != 0) {
+            Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
+        }
+        drain();
+    }
+    if (SDL_AudioStreamFlush(stream.get()) != 0) {
+        Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
+    }
+    drain();
+    // Whole device frames only.
+    pcm.resize(pcm.size() - pcm.size() % kDeviceFrameBytes);
+    return pcm;
+}
+
+std::shared_ptr<DirectSoundBuffer> SoundBufferFromBytes(const std::shared_ptr<AudioDevice>& device,
+                                                        std::string_view bytes,
+                                                        WAVEFORMATEX& format) {
+    const WaveData wave = ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<uint8_t> pcm = ConvertWave(wave, device->Rate());
+    format.nFormatTag = 1;
+    format.nChannels = static_cast<int16_t>(wave.channels);
+    format.lSamplesPerSec = wave.samplesPerSecond;
+    format.nBitsPerSample = static_cast<int16_t>(wave.bitsPerSample);
+    format.nBlockAlign = static_cast<int16_t>(wave.blockAlign);
+    format.lAvgBytesPerSec = wave.samplesPerSecond * wave.blockAlign;
+    format.nSize = 0;
+    format.lExtra = 0;
+    return std::make_shared<SoundBuffer>(device, std::move(pcm), wave);
+}
+
+namespace {
+
 class Sound : public DirectSound {
   public:
     Sound() : device_(AudioDevice::Acquire()) {}
@@ -87,76 +161,11 @@ class Sound : public DirectSound {
     std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
                                                                  DSBUFFERDESC&,
                                                                  WAVEFORMATEX& format) override {
-        const std::string bytes = rt::ReadWholeFile(ResolveFile(file), kMaxWaveBytes);
-        const WaveData wave =
-            ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        std::vector<uint8_t> pcm = Convert(wave);
-        format.nFormatTag = 1;
-        format.nChannels = static_cast<int16_t>(wave.channels);
-        format.lSamplesPerSec = wave.samplesPerSecond;
-        format.nBitsPerSample = static_cast<int16_t>(wave.bitsPerSample);
-        format.nBlockAlign = static_cast<int16_t>(wave.blockAlign);
-        format.lAvgBytesPerSec = wave.samplesPerSecond * wave.blockAlign;
-        format.nSize = 0;
-        format.lExtra = 0;
-        return std::make_shared<SoundBuffer>(device_, std::move(pcm), wave);
+        return SoundBufferFromBytes(device_, rt::ReadWholeFile(ResolveFile(file), kMaxWaveBytes),
+                                    format);
     }
 
   private:
-    // The sound is converted through a stream a piece at a time, into a buffer of the size
-    // worked out beforehand (in 64 bits): a wave whose converted form would pass
-    // kMaxSoundBytes is refused before anything is allocated for it, and one within the
-    // limit needs little more than its converted size.
-    std::vector<uint8_t> Convert(const WaveData& wave) {
-        const int rate = device_->Rate();
-        const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign);
-        const uint64_t converted = (frames * static_cast<uint64_t>(rate) +
-                                    static_cast<uint64_t>(wave.samplesPerSecond) - 1) /
-                                   static_cast<uint64_t>(wave.samplesPerSecond) * kFrameBytes;
-        if (converted > kMaxSoundBytes) {
-            Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(converted >> 20) +
-                                      " MB at the device's rate, more than the limit of " +
-                                      std::to_string(kMaxSoundBytes >> 20) + " MB");
-        }
-        const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
-            SDL_NewAudioStream(from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
-                               AUDIO_S16SYS, AudioDevice::kChannels, rate),
-            SDL_FreeAudioStream);
-        if (!stream) {
-            Fail(DSERR_BADFORMAT,
-                 std::string("The device cannot take this wave: ") + SDL_GetError());
-        }
-        std::vector<uint8_t> pcm;
-        pcm.reserve(static_cast<size_t>(converted) + kSlackBytes);
-        auto drain = [&] {
-            const int available = SDL_AudioStreamAvailable(stream.get());
-            if (available <= 0) return;
-            const size_t at = pcm.size();
-            pcm.resize(at + static_cast<size_t>(available));
-            const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, available);
-            pcm.resize(at + static_cast<size_t>(std::max(0, got)));
-        };
-        const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
-        for (size_t at = 0; at < wave.sampleBytes; at += piece) {
-            const size_t n = std::min(piece, wave.sampleBytes - at);
-            if (SDL_AudioStreamPut(stream.get(), wave.samples + at, static_cast<int>(n)) != 0) {
-                Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
-            }
-            drain();
-        }
-        if (SDL_AudioStreamFlush(stream.get()) != 0) {
-            Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
-        }
-        drain();
-        // Whole device frames only.
-        pcm.resize(pcm.size() - pcm.size() % kFrameBytes);
-        return pcm;
-    }
-
-    static constexpr size_t kFrameBytes = sizeof(int16_t) * AudioDevice::kChannels;
-    static constexpr size_t kPieceBytes = 64u << 10;
-    static constexpr size_t kSlackBytes = 64u << 10;
     std::shared_ptr<AudioDevice> device_;
 };
 

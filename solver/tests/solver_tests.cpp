@@ -123,6 +123,26 @@ TEST(Solver, ACancelledSearchSaysSoAndClaimsNothing) {
     EXPECT_TRUE(solver::Solve(Board({"S..E"}), {.cancel = &goOn}).Won());
 }
 
+// A level whose key switches multiply the states past the memory bound says so at once,
+// instead of taking gigabytes: 12 key and gate pairs make 2^12 boards of states.
+TEST(Solver, ASearchPastItsMemoryBoundIsTooLargeAndClaimsNothing) {
+    levelfile::Level keys = Board({"S..E"});
+    for (int k = 1; k <= 12; ++k) {
+        keys.floor[static_cast<size_t>(levelfile::CellIndex(k, 5))] = 61;
+        keys.value[static_cast<size_t>(levelfile::CellIndex(k, 5))] = static_cast<uint8_t>(k);
+        keys.floor[static_cast<size_t>(levelfile::CellIndex(k, 7))] = 60;
+        keys.value[static_cast<size_t>(levelfile::CellIndex(k, 7))] = static_cast<uint8_t>(k);
+    }
+    for (const auto& [what, s] :
+         {std::pair{"12 keys", solver::Solve(keys)},
+          std::pair{"a small bound", solver::Solve(Board({"S..E"}), {.maxBytes = 16 << 10})}}) {
+        EXPECT_TRUE(s.tooLarge) << what;
+        EXPECT_FALSE(s.reachable) << what;
+        EXPECT_EQ(s.reason.rfind("search too large", 0), 0u) << what << ": " << s.reason;
+    }
+    EXPECT_TRUE(solver::Solve(Board({"S..E"})).Won());
+}
+
 TEST(Solver, WritesRoutesAsRunsOfPresses) {
     solver::Input right;
     right.arrows.right = true;

@@ -58,6 +58,10 @@ int CmdSolve(const std::vector<std::string>& args) {
         return 1;
     }
     const solver::Solution s = solver::Solve(level);
+    if (s.tooLarge) {
+        std::fprintf(stderr, "zvlevel: %s: %s\n", file.c_str(), s.reason.c_str());
+        return 1;
+    }
     const int limit = solver::TimeLimitMs(level);
     std::printf("%s: \"%s\", clock %s\n", file.c_str(), level.levelName.c_str(),
                 Clock(limit).c_str());

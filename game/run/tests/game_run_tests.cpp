@@ -1,6 +1,7 @@
 // Whole game runs from the launcher, checked through the log they write.
 #include <QApplication>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -393,6 +394,32 @@ TEST_F(GameRun, NeedsNoWritableFolderAndSaysWhenTheLogFileCannotBeSaved) {
     EXPECT_TRUE(std::filesystem::is_directory(Folder() / "LogFile.txt"));
 }
 
+// A broken "Dirt.bmp" and a level naming a tile set that is missing: both failures are
+// logged once, the level is drawn with the stand-in tile set and played; the log does not
+// grow with the frames (it used to gain two lines per frame, 591,000 lines in 30 s).
+TEST_F(GameRun, ABrokenTileSetIsLoggedOnceAndTheLevelIsStillPlayed) {
+    WriteFile("graphics/Dirt.bmp", "x\n");
+    levelfile::Level level = PlayableLevel();
+    level.graphicsSet = "Missing.bmp";
+    WriteLevel(1, level);
+    int16_t xBefore = -1;
+    SkipIntro()
+        .ClickTitle()
+        .Wait(2000)
+        .When(
+            "look", [] { return true; }, [&] { xBefore = GameState::PlayerX; })
+        .Hold(dx7::DIK_RIGHT, 300)
+        .PressEscape();
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Surface Not Created"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Creating new Graphics set"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "    Error: Level Could Not Be Drawn"), 0);
+    EXPECT_LT(log.size(), 400u);
+    EXPECT_GT(GameState::PlayerX, xBefore) << "the level was played";
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+}
+
 // A FIFO in place of a level file is refused at once instead of blocking the game.
 TEST_F(GameRun, AFifoAsALevelFileIsRefusedAndTheRunEnds) {
     std::filesystem::remove(Folder() / "levels" / "1.zvl");
@@ -420,6 +447,29 @@ TEST_F(GameRun, ATerminateSignalEndsTheRunThroughItsShutDown) {
     EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
     EXPECT_FALSE(LogFile().empty());
     EXPECT_TRUE(Launcher().Command1->isEnabled());
+}
+
+// During the intro too: the run does not go on to its title screen.
+TEST_F(GameRun, ATerminateSignalDuringTheIntroEndsTheRun) {
+    ModMain::EndOnTerminateSignal();
+    When(
+        "terminate during the intro", [] { return GameState::IntroRunning == rt::kTrue; },
+        [] { ::raise(SIGTERM); });
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_EQ(GameState::LevelInPlay, rt::kFalse);
+}
+
+// On the launcher, a terminate signal ends the program's event loop, although the launcher
+// refuses a close that does not come from its Quit button.
+TEST_F(GameRun, ATerminateSignalOnTheLauncherEndsTheProgram) {
+    ModMain::EndOnTerminateSignal();
+    Launcher().show();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // a guard, should it not end
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {

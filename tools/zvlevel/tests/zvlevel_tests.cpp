@@ -156,6 +156,25 @@ TEST_F(Zvlevel, EveryCommandRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(Run({"solve", In("none.zvl")}).exit, 1);
 }
 
+// A level whose search would need more than the solver's memory bound (12 key and gate
+// pairs) is reported as too large, with exit code 1, instead of taking gigabytes.
+TEST_F(Zvlevel, SolveReportsASearchTooLarge) {
+    levelfile::Level level;
+    level.floor[levelfile::CellIndex(0, 0)] = 38;    // start gate
+    level.floor[levelfile::CellIndex(39, 29)] = 41;  // exit
+    level.value[levelfile::CellIndex(39, 29)] = 2;
+    for (int k = 1; k <= 12; ++k) {
+        level.floor[levelfile::CellIndex(k, 5)] = 61;
+        level.value[levelfile::CellIndex(k, 5)] = static_cast<uint8_t>(k);
+        level.floor[levelfile::CellIndex(k, 7)] = 60;
+        level.value[levelfile::CellIndex(k, 7)] = static_cast<uint8_t>(k);
+    }
+    levelfile::WriteLevelFile(In("keys.zvl"), level);
+    const Result r = Run({"solve", In("keys.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "zvlevel: " + In("keys.zvl") + ": search too large (more than 256 MB)\n");
+}
+
 // write replaces only a regular file that may be written; through a link it replaces the
 // link's target and keeps the link. Only files and links in the test's own folder are used.
 TEST_F(Zvlevel, WriteReplacesOnlyAWritableRegularFile) {
