@@ -30,6 +30,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Both programs start as on a new account: no remembered choices, no saved games.
+export HOME=$tmp/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+mkdir -p "$HOME"
 
 # The X server takes the first free display and says which.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
@@ -140,8 +144,7 @@ xdotool mousemove --window "$launcher" 356 230 click 1
 stop "$zv"
 
 # ---- The peer: level 1 of its intro set ----
-mkdir -p "$tmp/home"
-HOME=$tmp/home "$peer" -r intro-ms.dac 1 >"$tmp/peer.log" 2>&1 &
+"$peer" -r intro-ms.dac 1 >"$tmp/peer.log" 2>&1 &
 tw=$!
 pids+=("$tw")
 sleep 3
