@@ -111,20 +111,7 @@ TEST_F(SoundTest, MissingAndWrongFilesGiveTheirCodes) {
 
 // A silent 8-bit mono wave of `frames` frames, cheap to build at any size.
 std::string SilentWave(int rate, uint32_t frames) {
-    std::string w = "RIFF";
-    Put32(w, 36 + frames);
-    w += "WAVEfmt ";
-    Put32(w, 16);
-    Put16(w, 1);
-    Put16(w, 1);
-    Put32(w, static_cast<uint32_t>(rate));
-    Put32(w, static_cast<uint32_t>(rate));
-    Put16(w, 1);
-    Put16(w, 8);
-    w += "data";
-    Put32(w, frames);
-    w.append(frames, static_cast<char>(128));
-    return w;
+    return WaveHeader(1, rate, 8, frames) + std::string(frames, static_cast<char>(128));
 }
 
 // What a sound costs is known before it is converted: one whose converted form would pass
