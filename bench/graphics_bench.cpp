@@ -151,7 +151,17 @@ void Level(bool spotLighting) {
     GS::ShowInfo = GS::ShowTimer = GS::ShowFps = 0;
 }
 
-// One frame per iteration; the player walks, so every frame shows a new picture.
+// One frame with the player a pixel further along the row, so every frame shows a new picture.
+void WalkingFrame(int& step) {
+    step = (step + 1) % 600;
+    GS::PlayerX = static_cast<int16_t>(step / 16);
+    GS::PlayerY = 15;
+    GS::PlayerPixelX = static_cast<int16_t>(step);
+    GS::PlayerPixelY = 240;
+    ModGFX::DrawGameFrame();
+}
+
+// One frame per iteration; the player walks.
 void Frames(benchmark::State& state, bool spotLighting) {
     Display& display = Display::Get();
     if (display.Scale() != 2) {
@@ -160,14 +170,8 @@ void Frames(benchmark::State& state, bool spotLighting) {
     }
     Level(spotLighting);
     int step = 0;
-    for (auto _ : state) {
-        step = (step + 1) % 600;
-        GS::PlayerX = static_cast<int16_t>(step / 16);
-        GS::PlayerY = 15;
-        GS::PlayerPixelX = static_cast<int16_t>(step);
-        GS::PlayerPixelY = 240;
-        ModGFX::DrawGameFrame();
-    }
+    for (auto _ : state)
+        WalkingFrame(step);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
 }
 
@@ -225,14 +229,7 @@ void BM_FrameFit1024x768(benchmark::State& state) {
     }
     Level(false);
     int step = 0;
-    auto frame = [&step] {
-        step = (step + 1) % 600;
-        GS::PlayerX = static_cast<int16_t>(step / 16);
-        GS::PlayerY = 15;
-        GS::PlayerPixelX = static_cast<int16_t>(step);
-        GS::PlayerPixelY = 240;
-        ModGFX::DrawGameFrame();
-    };
+    auto frame = [&step] { WalkingFrame(step); };
     using Clock = std::chrono::steady_clock;
     const int n = 600;
     auto start = Clock::now();

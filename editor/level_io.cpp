@@ -46,6 +46,9 @@ FileDialogSettings LevelDialog(bool save) {
     FileDialogSettings settings;
     settings.title = save ? QStringLiteral("Save...") : QStringLiteral("Load...");
     settings.folder = QString::fromStdString(LevelsFolder().string());
+    // The player's levels are kept apart from the installed ones, which stay a click away.
+    if (rt::UsesUserFolders())
+        settings.places = {QString::fromStdString(rt::InProgramFolder("levels").string())};
     settings.filter = QStringLiteral("Zephyrvale Level Files (*.Zvl)");
     settings.defaultSuffix = QStringLiteral("zvl");
     settings.save = save;

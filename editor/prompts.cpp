@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace ModEditor {
 namespace {
@@ -87,6 +88,12 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSettings& settings, 
     dialog->setFileMode(QFileDialog::AnyFile);
     // The save dialog replaces an existing file without asking first.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!settings.places.isEmpty()) {
+        QList<QUrl> urls = dialog->sidebarUrls();
+        for (const QString& place : settings.places)
+            urls.append(QUrl::fromLocalFile(place));
+        dialog->setSidebarUrls(urls);
+    }
     return dialog;
 }
 

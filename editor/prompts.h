@@ -3,6 +3,7 @@
 // question and the one-line input box. They all go through one replaceable object so that
 // tests can answer them without a modal dialog ever blocking.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct FileDialogSettings {
     QString filter;  // Qt form: "Description (*.ext)"
     QString defaultSuffix;
     bool save = false;
+    QStringList places;  // folders offered in the dialog's side bar besides its own
 };
 
 class Prompts {

@@ -190,11 +190,13 @@ TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     EXPECT_TRUE(check->cmdCancel->isEnabled());
     QTest::mouseClick(check->cmdCancel, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.sawCancel.load() == 1; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->Searching(); }, 10000));
-    QApplication::processEvents();
+    // The worker is idle a moment before its report reaches the window: wait for the report.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return check->lblVerdict->text() == QStringLiteral("The search was cancelled"); },
+        10000));
+    EXPECT_FALSE(check->Searching());
     EXPECT_EQ(check->lblStatus->text().toStdString(),
               "Search cancelled: the verdict above is out of date");
-    EXPECT_EQ(check->lblVerdict->text().toStdString(), "The search was cancelled");
     EXPECT_FALSE(check->cmdCancel->isEnabled());
     EXPECT_FALSE(check->UpToDate());
     // Check Again searches once more, and this time the search may finish.

@@ -1,5 +1,7 @@
 // The editor of an installed game: the player's own levels, tile sets and music.
+#include <QFileDialog>
 #include <QTest>
+#include <QUrl>
 
 #include "editor/frm_gen_options.h"
 #include "editor/mod_editor.h"
@@ -33,6 +35,11 @@ TEST_F(EditorUserFolders, OpenAndSaveStartInTheUsersLevelsAndSaveThere) {
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(prompts.fileDialogs[0].folder.toStdString(), levels.string());
     EXPECT_TRUE(std::filesystem::is_directory(levels));  // made for the player
+    // The installed levels are in the side bar, to open one and save a changed copy.
+    const QString installed = Path("levels");
+    EXPECT_TRUE(prompts.fileDialogs[0].places.contains(installed));
+    auto dialog = ModEditor::MakeFileDialog(prompts.fileDialogs[0], nullptr);
+    EXPECT_TRUE(dialog->sidebarUrls().contains(QUrl::fromLocalFile(installed)));
 
     prompts.fileNames = {QString::fromStdString((levels / "20.zvl").string())};
     window->mnuSave->trigger();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/platform/dx7.h"
+#include "game/platform/sdl_init.h"
 
 namespace dx7::detail {
 
@@ -20,7 +21,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
 }
 
 AudioDevice::AudioDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!InitSdlSubSystem(SDL_INIT_AUDIO)) {
         Fail(DSERR_NODRIVER, std::string("No sound driver: ") + SDL_GetError());
     }
     // Exactly 16-bit stereo at 44.1 kHz; SDL converts for the hardware if it must.

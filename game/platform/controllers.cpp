@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/platform/dx7.h"
+#include "game/platform/sdl_init.h"
 
 namespace dx7::detail {
 namespace {
@@ -29,7 +30,7 @@ constexpr ButtonKey kButtonKeys[] = {
 }  // namespace
 
 Controllers::Controllers() {
-    ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    ready_ = InitSdlSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!ready_) return;
     // The state is polled; queued events would only pile up unread.
     SDL_GameControllerEventState(SDL_IGNORE);

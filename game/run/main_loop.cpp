@@ -10,6 +10,7 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
+#include "game/run/terminate_signal.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
@@ -150,8 +151,9 @@ void RunMainLoop() {
         LoopTimers.InputIntervalMs = static_cast<int32_t>(rt::RoundHalfEven(1000.0 / 15));
         LoopTimers.AnimationIntervalMs = LoopTimers.InputIntervalMs;
         ModGFX::SetAmbientGamma(0, 0, 0);
-        // A game window closed during the start-up ends the run before its first iteration.
-        if (GameWindowCloseRequested()) GameRunning = rt::kFalse;
+        // A game window closed, or a terminate signal, during the start-up (the intro) ends the
+        // run before its first iteration.
+        if (GameWindowCloseRequested() || TerminateRequested()) GameRunning = rt::kFalse;
 
         while (GameRunning == rt::kTrue)
             MainLoopIteration();

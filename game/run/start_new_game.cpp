@@ -12,6 +12,7 @@
 #include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/terminate_signal.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
 
@@ -50,6 +51,7 @@ namespace {
 // to the gamma ramp. A play-test skips the title music, since it never shows the title.
 void BeginRun(bool titleMusic) {
     using namespace GameState;
+    ClearTerminateRequest();
     ModLog::ShowLogWindow();
     ModLog::ClearLog();
 

@@ -14,6 +14,7 @@ namespace ModMain {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_terminateRequested = false;
 
 // Only async-signal-safe work here: one byte into the pipe wakes the event loop.
 void OnSignal(int) {
@@ -26,14 +27,23 @@ void EndTheRun() {
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
     // The intro and the main loop test these flags at their next step, then the run
-    // shuts down as after Escape; the launcher's event loop then ends.
+    // shuts down as after Escape; the launcher's event loop then ends. Not quit(): that asks
+    // the windows to close first, and the launcher refuses a close not from its Quit button.
+    g_terminateRequested = true;
     GameState::IntroRunning = rt::kFalse;
     GameState::GameRunning = rt::kFalse;
-    // exit, not quit: quit asks the windows first, and the launcher refuses during a run.
     QCoreApplication::exit(0);
 }
 
 }  // namespace
+
+bool TerminateRequested() {
+    return g_terminateRequested;
+}
+
+void ClearTerminateRequest() {
+    g_terminateRequested = false;
+}
 
 void EndOnTerminateSignal() {
     if (g_pipe[0] >= 0 || !QCoreApplication::instance()) return;

@@ -5,4 +5,9 @@
 namespace ModMain {
 // Installs the handlers once; the request is taken up the next time events are processed.
 void EndOnTerminateSignal();
+// True once a terminate signal was taken up: a run whose start-up was going on then (the intro
+// sets the run going at its end) must not begin its loop.
+bool TerminateRequested();
+// Each run starts with no request.
+void ClearTerminateRequest();
 }  // namespace ModMain

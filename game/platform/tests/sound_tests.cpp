@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -184,6 +185,23 @@ TEST_F(SoundTest, TheDiskDriverHearsTheSound) {
         loud += std::abs(v) > 6000;
     // Most of 0.2 s of stereo: the half-scale tone is heard at 0.8 of its level (13107).
     EXPECT_GT(loud, 2 * 44100 / 10);
+}
+
+// SDL would put its own handlers in; a terminated game must end through the program's.
+TEST_F(SoundTest, OpeningTheDeviceLeavesTheTerminateSignalsToTheProgram) {
+    struct sigaction mine {
+    }, before{}, after{};
+    mine.sa_handler = [](int) {};
+    sigemptyset(&mine.sa_mask);
+    for (int signal : {SIGTERM, SIGINT}) {
+        ASSERT_EQ(::sigaction(signal, &mine, &before), 0);
+        {
+            auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+            ASSERT_EQ(::sigaction(signal, nullptr, &after), 0);
+        }
+        EXPECT_EQ(after.sa_handler, mine.sa_handler) << signal;
+        ::sigaction(signal, &before, nullptr);
+    }
 }
 
 TEST_F(SoundTest, NoDeviceMeansNoDriver) {

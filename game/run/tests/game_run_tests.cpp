@@ -449,6 +449,29 @@ TEST_F(GameRun, ATerminateSignalEndsTheRunThroughItsShutDown) {
     ExpectEndedThroughTheShutDown();
 }
 
+// During the intro too: the run does not go on to its title screen.
+TEST_F(GameRun, ATerminateSignalDuringTheIntroEndsTheRun) {
+    ModMain::EndOnTerminateSignal();
+    When(
+        "terminate during the intro", [] { return GameState::IntroRunning == rt::kTrue; },
+        [] { ::raise(SIGTERM); });
+    Run();
+    const std::vector<std::string> log = Log();
+    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+    EXPECT_EQ(GameState::LevelInPlay, rt::kFalse);
+}
+
+// On the launcher, a terminate signal ends the program's event loop, although the launcher
+// refuses a close that does not come from its Quit button.
+TEST_F(GameRun, ATerminateSignalOnTheLauncherEndsTheProgram) {
+    ModMain::EndOnTerminateSignal();
+    Launcher().show();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // a guard, should it not end
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
 TEST_F(GameRun, AMachineUpForTwentyFiveDaysStillPlays) {
     // The tick counter passes the largest 32-bit value during play.
     Clock().Advance(int64_t{INT32_MAX} - 3000);

@@ -131,6 +131,36 @@ TEST_F(Launcher, QuitAsksAndOnNoChangesNothing) {
     EXPECT_TRUE(launcher->isVisible());
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The question draws itself while it waits for the answer, with nothing moved or clicked.
+TEST_F(Launcher, TheQuitQuestionIsPaintedWhileItWaits) {
+    PaintCounter counter;
+    int paintsBeforeAnswer = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        box->installEventFilter(&counter);
+        box->update();  // whether or not its first paint came already, one more is due
+    });
+    QTimer::singleShot(500, [&] {
+        paintsBeforeAnswer = counter.paints;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(launcher->Command3, Qt::LeftButton);
+    EXPECT_GT(paintsBeforeAnswer, 0);
+}
+
 TEST_F(Launcher, QuitOnYesUnloadsTheWindowsAndClosesTheLauncher) {
     ModLog::AddToLog("a line", true, false);
     QPointer<QWidget> game = ModMain::GameWindow();
