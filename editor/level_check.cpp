@@ -30,10 +30,11 @@ std::string CellList(const std::vector<int>& cells) {
     return out;
 }
 
+// Whole-number arithmetic: the editor runs in the user's locale, and printf's "%.1f" would
+// write "12,3 s" there, unlike zvlevel and the level's own clock.
 std::string Seconds(int ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", ms / 1000.0);
-    return buf;
+    const long tenths = (static_cast<long>(ms < 0 ? 0 : ms) + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 bool LevelFileExists(int n) {

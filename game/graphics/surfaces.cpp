@@ -132,6 +132,7 @@ void CreateSurfaces() {
         BlockSurf.reset();
         SpriteSurf.reset();
         LevelSurf.reset();
+        HelpSurf.reset();  // made again from its picture when next shown
         LogLine("Result: Clearing Complete");
 
         MainSurf = Made([] { return JpegSurface("MainSurf", 640, 300, "title.Jpg", "title.jpg"); },

@@ -163,6 +163,10 @@ class FakePerformance : public dx7::DirectMusicPerformance {
             }
         }
     }
+    void SetPaused(bool paused) override {
+        MaybeFail(name_ + " SetPaused");
+        Calls.push_back(name_ + (paused ? " paused" : " unpaused"));
+    }
     bool IsPlaying(dx7::DirectMusicSegment* segment, dx7::DirectMusicSegmentState* state) override {
         MaybeFail(name_ + " IsPlaying");
         Calls.push_back(name_ + " is playing?");

@@ -167,6 +167,24 @@ TEST_F(Music, LoadingLeavesThePieceStoppedAndTheCheckStartsItWhenNobodyDid) {
                                           "music play music/title.mid flags 0 at 0"));
 }
 
+// The game's pause holds the piece; music that is off, or cannot pause, changes nothing.
+TEST_F(Music, PauseHoldsThePieceOfTheMusicPerformance) {
+    ModMusic::InitMusic();
+    ModMusic::LoadMusic("music\\title.mid");
+    ClearCalls();
+    ModMusic::PauseMusic(true);
+    ModMusic::PauseMusic(false);
+    EXPECT_THAT(Calls, ElementsAre("music paused", "music unpaused"));
+    Failures["music SetPaused"] = dx7::DMUS_E_FAIL;
+    ClearCalls();
+    ModMusic::PauseMusic(true);  // no error escapes
+    EXPECT_THAT(Calls, IsEmpty());
+    ModMusic::ShutDownMusic();
+    ClearCalls();
+    ModMusic::PauseMusic(true);
+    EXPECT_THAT(Calls, IsEmpty());
+}
+
 // A piece without length ends as it starts; the check plays it once and not every second.
 TEST_F(Music, APieceOfLengthZeroPlaysOnceAndIsNotRestarted) {
     Pieces["music/Cave.mid"].ticks = 0;
