@@ -100,4 +100,26 @@ void ReadCommandKeys() {
     }
 }
 
+void ReadIntroButtons() {
+    using namespace GameState;
+    static uint32_t lastButtons = 0;
+    static bool seen = false;  // in this intro
+    if (IntroRunning != rt::kTrue || !Keyboard) {
+        seen = false;
+        return;
+    }
+    uint32_t now = 0;
+    try {
+        dx7::DIKEYBOARDSTATE state;
+        Keyboard->GetDeviceStateKeyboard(state);
+        now = Keyboard->ControllerButtons();
+    } catch (const std::exception&) {
+        return;
+    }
+    const uint32_t before = seen ? lastButtons : now;
+    lastButtons = now;
+    seen = true;
+    if ((now & ~before) != 0) GameFormKeyDown();  // as any key does
+}
+
 }  // namespace ModInput

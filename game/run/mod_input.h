@@ -10,6 +10,9 @@ void ReadGameKeys();
 // pressed when it is down and was up at the last read; the first read of a run sees no press.
 void ReadCommandKeys();
 void ResetCommandKeys();
+// While the intro runs, a button pressed on a game controller ends it as a key does; called
+// wherever window events are processed.
+void ReadIntroButtons();
 // The game window's key-down handler: any key ends a running intro.
 void GameFormKeyDown();
 }  // namespace ModInput

@@ -5,6 +5,7 @@
 
 #include "game/run/frmGame.h"
 #include "game/run/frmStartup.h"
+#include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
@@ -18,6 +19,8 @@ WindowHolder<frmGame> g_gameWindow;
 
 void DoEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // Game controllers are polled, not heard: their buttons skip the intro from here.
+    ModInput::ReadIntroButtons();
 }
 
 void WaitForEvents(int32_t ms) {

@@ -124,6 +124,24 @@ TEST_F(CommandKeys, AGameControllerPlaysAWholeRun) {
     EXPECT_THAT(Log(), Contains("    Info: Game Loop Finished"));
 }
 
+TEST_F(CommandKeys, AControllerButtonSkipsTheIntro) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    When(
+        "the intro plays", [] { return GS::IntroRunning == rt::kTrue; }, [] {});
+    Wait(500);
+    When(
+        "press Start", [] { return true; },
+        [&pad] { pad.Button(SDL_CONTROLLER_BUTTON_START, true); });
+    When(
+        "the intro has ended", [] { return GS::IntroRunning != rt::kTrue; },
+        [&pad] { pad.Button(SDL_CONTROLLER_BUTTON_START, false); });
+    WaitForTitle().PressEscape();
+    Run();
+    EXPECT_THAT(Log(), Contains("Starting Games Intro Sequence..."));
+    EXPECT_THAT(Log(), Not(Contains(::testing::HasSubstr("Intro Sequence Lasted"))));
+}
+
 TEST_F(CommandKeys, PauseStopsTheClockAndTheLevelAndLosesNoTime) {
     // The tick of every clock step, and of the pause and the resume.
     std::vector<int32_t> steps;
