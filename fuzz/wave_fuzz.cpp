@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const std::vector<uint8_t> pcm = dx7::detail::ConvertWave(wave, device->Rate());
             if (expected > dx7::detail::kMaxSoundBytes) std::abort();  // should have refused
-            if (pcm.size() > expected + (64u << 10) || pcm.size() % 4 != 0) std::abort();
+            if (pcm.size() > expected || pcm.size() % 4 != 0) std::abort();
         } catch (const rt::RuntimeError& e) {
             if (e.Number() != dx7::DSERR_BADFORMAT) std::abort();
             return 0;

@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kMaxWaveBytes = 64u << 20;
 constexpr size_t kDeviceFrameBytes = sizeof(int16_t) * AudioDevice::kChannels;
 constexpr size_t kPieceBytes = 64u << 10;
-constexpr size_t kSlackBytes = 64u << 10;
+constexpr size_t kTailFrames = 1024;
 
 // The whole sound, converted once to the device's format, so playing it touches nothing
 // but the mixer's channel.
@@ -103,19 +103,42 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
         Fail(DSERR_BADFORMAT, std::string("The device cannot take this wave: ") + SDL_GetError());
     }
     std::vector<uint8_t> pcm;
-    pcm.reserve(static_cast<size_t>(converted) + kSlackBytes);
+    pcm.reserve(static_cast<size_t>(converted));
+    // Takes what the stream has ready, up to the converted length; beyond it is only the
+    // silence put behind the sound, and it is dropped.
     auto drain = [&] {
         const int available = SDL_AudioStreamAvailable(stream.get());
         if (available <= 0) return;
+        const size_t room = static_cast<size_t>(converted) - pcm.size();
+        const size_t take = std::min(room, static_cast<size_t>(available));
+        if (take < static_cast<size_t>(available)) {
+            std::vector<uint8_t> rest(static_cast<size_t>(available));
+            const int got = SDL_AudioStreamGet(stream.get(), rest.data(), available);
+            const size_t kept = std::min(take, static_cast<size_t>(std::max(0, got)));
+            pcm.insert(pcm.end(), rest.begin(), rest.begin() + static_cast<long>(kept));
+            return;
+        }
         const size_t at = pcm.size();
-        pcm.resize(at + static_cast<size_t>(available));
-        const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, available);
+        pcm.resize(at + take);
+        const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, static_cast<int>(take));
         pcm.resize(at + static_cast<size_t>(std::max(0, got)));
     };
     const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
     for (size_t at = 0; at < wave.sampleBytes; at += piece) {
         const size_t n = std::min(piece, wave.sampleBytes - at);
         if (SDL_AudioStreamPut(stream.get(), wave.samples + at, static_cast<int>(n)) != 0) {
+            Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
+        }
+        drain();
+    }
+    // The resampler holds back the end of the sound as look-ahead, which flushing does not
+    // give back in full: a little silence behind it brings the whole sound out, and the
+    // output is cut to the converted length.
+    if (wave.sampleBytes > 0) {
+        const std::vector<uint8_t> silence(kTailFrames * static_cast<size_t>(wave.blockAlign),
+                                           wave.bitsPerSample == 8 ? 128 : 0);
+        if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) !=
+            0) {
             Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
         }
         drain();

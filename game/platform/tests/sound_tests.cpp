@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "game/platform/dx7.h"
+#include "game/platform/sound_buffer.h"
 #include "game/platform/tests/wave_builder.h"
 #include "game/platform/wave_format.h"
 #include "runtime/tests/error_number.h"
@@ -112,20 +113,7 @@ TEST_F(SoundTest, MissingAndWrongFilesGiveTheirCodes) {
 
 // A silent 8-bit mono wave of `frames` frames, cheap to build at any size.
 std::string SilentWave(int rate, uint32_t frames) {
-    std::string w = "RIFF";
-    Put32(w, 36 + frames);
-    w += "WAVEfmt ";
-    Put32(w, 16);
-    Put16(w, 1);
-    Put16(w, 1);
-    Put32(w, static_cast<uint32_t>(rate));
-    Put32(w, static_cast<uint32_t>(rate));
-    Put16(w, 1);
-    Put16(w, 8);
-    w += "data";
-    Put32(w, frames);
-    w.append(frames, static_cast<char>(128));
-    return w;
+    return WaveHeader(1, rate, 8, frames) + std::string(frames, static_cast<char>(128));
 }
 
 // What a sound costs is known before it is converted: one whose converted form would pass
@@ -146,9 +134,19 @@ TEST_F(SoundTest, ASoundWhoseConvertedFormWouldPass64MbIsRefused) {
         {"a minute at 1000 Hz", 1000, 60000, true},
     };
     for (const auto& c : cases) {
-        const std::string path = File("big.wav", SilentWave(c.rate, c.frames));
+        const std::string bytes = SilentWave(c.rate, c.frames);
+        const std::string path = File("big.wav", bytes);
         EXPECT_EQ(ErrorNumberOf([&] { Load(*ds, path); }), c.loads ? 0 : dx7::DSERR_BADFORMAT)
             << c.name;
+        if (!c.loads) continue;
+        // The converted sound is made in one buffer of its final size (no doubling on the
+        // way), so a load needs the file and that buffer and little else.
+        const dx7::WaveData wave =
+            dx7::ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const std::vector<uint8_t> pcm = dx7::detail::ConvertWave(wave, 44100);
+        const uint64_t expected = dx7::detail::ConvertedBytes(wave, 44100);
+        EXPECT_NEAR(static_cast<double>(pcm.size()), static_cast<double>(expected), 4096) << c.name;
+        EXPECT_LE(pcm.capacity(), expected) << c.name;
     }
 }
 

@@ -15,6 +15,24 @@ inline void Put32(std::string& s, uint32_t v) {
     Put16(s, v >> 16);
 }
 
+// The RIFF header of a PCM wave whose data chunk holds dataBytes bytes.
+inline std::string WaveHeader(int channels, int rate, int bits, size_t dataBytes,
+                              uint16_t tag = 1) {
+    std::string w = "RIFF";
+    Put32(w, static_cast<uint32_t>(36 + dataBytes));
+    w += "WAVEfmt ";
+    Put32(w, 16);
+    Put16(w, tag);
+    Put16(w, static_cast<uint32_t>(channels));
+    Put32(w, static_cast<uint32_t>(rate));
+    Put32(w, static_cast<uint32_t>(rate * channels * bits / 8));
+    Put16(w, static_cast<uint32_t>(channels * bits / 8));
+    Put16(w, static_cast<uint32_t>(bits));
+    w += "data";
+    Put32(w, static_cast<uint32_t>(dataBytes));
+    return w;
+}
+
 // A sine tone of `frames` frames as a PCM wave file.
 inline std::string MakeWave(int channels, int rate, int bits, int frames, double hz = 440,
                             uint16_t tag = 1) {
@@ -29,19 +47,7 @@ inline std::string MakeWave(int channels, int rate, int bits, int frames, double
             }
         }
     }
-    std::string w = "RIFF";
-    Put32(w, static_cast<uint32_t>(36 + data.size()));
-    w += "WAVEfmt ";
-    Put32(w, 16);
-    Put16(w, tag);
-    Put16(w, static_cast<uint32_t>(channels));
-    Put32(w, static_cast<uint32_t>(rate));
-    Put32(w, static_cast<uint32_t>(rate * channels * bits / 8));
-    Put16(w, static_cast<uint32_t>(channels * bits / 8));
-    Put16(w, static_cast<uint32_t>(bits));
-    w += "data";
-    Put32(w, static_cast<uint32_t>(data.size()));
-    return w + data;
+    return WaveHeader(channels, rate, bits, data.size(), tag) + data;
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -87,6 +87,14 @@ levelfile::Level PlayableLevel(int16_t minutes = 5, int16_t seconds = 0) {
 
 class GameRun : public GameRunTest {
   protected:
+    // The loop ended, the shut-down ran to its end and saved the log, the launcher is back.
+    void ExpectEndedThroughTheShutDown() {
+        const std::vector<std::string> log = Log();
+        EXPECT_THAT(log, ContainsBlock(kLoopEnd));
+        EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
+        EXPECT_FALSE(LogFile().empty());
+        EXPECT_TRUE(Launcher().Command1->isEnabled());
+    }
     void SetUp() override {
         GameRunTest::SetUp();
         WriteLevel(1, PlayableLevel());
@@ -353,11 +361,7 @@ TEST_F(GameRun, ClosingTheGameWindowEndsTheRunThroughTheShutDown) {
     SkipIntro().ClickTitle().Wait(100).When(
         "close the game window", [] { return true; }, [] { ModMain::GameWindow()->close(); });
     Run();
-    const std::vector<std::string> log = Log();
-    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
-    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
-    EXPECT_FALSE(LogFile().empty());
-    EXPECT_TRUE(Launcher().Command1->isEnabled());
+    ExpectEndedThroughTheShutDown();
 }
 
 TEST_F(GameRun, AFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
@@ -442,11 +446,7 @@ TEST_F(GameRun, ATerminateSignalEndsTheRunThroughItsShutDown) {
     SkipIntro().ClickTitle().Wait(100).When(
         "terminate", [] { return true; }, [] { ::raise(SIGTERM); });
     Run();
-    const std::vector<std::string> log = Log();
-    EXPECT_THAT(log, ContainsBlock(kLoopEnd));
-    EXPECT_EQ(log.back(), "Shutdown Successful. GoodBye");
-    EXPECT_FALSE(LogFile().empty());
-    EXPECT_TRUE(Launcher().Command1->isEnabled());
+    ExpectEndedThroughTheShutDown();
 }
 
 // During the intro too: the run does not go on to its title screen.
