@@ -52,7 +52,8 @@ FileHandle::~FileHandle() {
 FileHandle OpenRegularFile(const std::filesystem::path& path) {
     FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) {
-        if (errno == EISDIR) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+        // A socket (or a device without its driver) cannot even be opened.
+        if (errno == EISDIR || errno == ENXIO) throw RuntimeError(kPathFileAccess, kNotRegularFile);
         ThrowForErrno(errno, path);
     }
     struct stat st {};

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "runtime/tests/error_number.h"
@@ -81,12 +84,18 @@ TEST(ReadWholeFile, ReportsWhatIsWrongWithThePath) {
     EXPECT_FALSE(cut);
 }
 
-// A FIFO without a writer, a device and a folder are refused at once, without blocking.
+// A FIFO without a writer, a socket and a folder are refused at once, without blocking.
 TEST(OpenRegularFile, RefusesWhatIsNotARegularFile) {
     TempFolder dir;
     ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir.Path() / "socket").string();
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const std::filesystem::path& path :
-         {dir.Path() / "fifo", dir.Path(), std::filesystem::path("/dev/null")}) {
+         {dir.Path() / "fifo", dir.Path() / "socket", dir.Path()}) {
         try {
             rt::ReadWholeFile(path);
             ADD_FAILURE() << path << " was read";
@@ -95,6 +104,7 @@ TEST(OpenRegularFile, RefusesWhatIsNotARegularFile) {
             EXPECT_EQ(e.Description(), "not a regular file") << path;
         }
     }
+    ::close(sock);
 }
 
 // Names of the files in a folder, to see that no temporary file is left behind.
