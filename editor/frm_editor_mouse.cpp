@@ -263,4 +263,5 @@ void frmEditor::AskCellValue(int col, int row) {
     ModEditor::Value(col, row) = static_cast<uint8_t>(number);
     ModEditor::RecordValue(col, row, before);
     picBox->UpdateCell(col, row);  // values may be shown on the canvas
+    SetStatus(CanvasStatus(col, row));  // the new value shows at once, as a new code does
 }

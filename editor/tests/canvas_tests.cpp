@@ -99,6 +99,7 @@ TEST_F(EditorTest, RightClickAsksForTheCellValue) {
           Qt::RightButton);
     EXPECT_EQ(prompts.inputPrompts.size(), 1u);
     EXPECT_EQ(Value(3, 3), 5);
+    EXPECT_EQ(window->lblStatus->text(), "X=3   Y=3    Floor(3,3) = 0    Value(3,3) = 5");
 }
 
 TEST_F(EditorTest, StatusLineTellsWhatLiesUnderTheMouse) {

@@ -22,6 +22,7 @@ std::shared_ptr<dx7::DirectDrawGammaControl> GammaControl;
 dx7::DDGAMMARAMP SavedRamp;
 dx7::DDGAMMARAMP GammaRamp;
 bool RepaintWholeLevel = false;
+LevelPicture ShownLevel;
 
 RepeatedFailure DrawFailure, GammaFailure;
 
@@ -52,6 +53,7 @@ void ResetForTesting() {
     SavedRamp = {};
     GammaRamp = {};
     RepaintWholeLevel = false;
+    ShownLevel = {};
     DrawFailure = {};
     GammaFailure = {};
 }

@@ -60,6 +60,16 @@ extern dx7::DDGAMMARAMP GammaRamp;  // the ramp last handed to the display
 // re-created LevelSurf holds nothing yet.
 extern bool RepaintWholeLevel;
 
+// What LevelSurf shows: the surfaces it was painted into and from, and each cell's tile code
+// and light level when it was painted (-1: not painted). A cell that would be painted the
+// same again is left as it is; the picture is the one the repaint rules give.
+struct LevelPicture {
+    std::weak_ptr<dx7::DirectDrawSurface7> level, tiles;
+    std::array<int32_t, 40 * 30> cells;
+    LevelPicture() { cells.fill(-1); }
+};
+extern LevelPicture ShownLevel;
+
 // A failure that may come back on every frame (or every ambient step) is logged the first
 // time in a level; later repeats are only counted, and reported in one line when the level
 // ends, so a broken picture cannot flood the log.

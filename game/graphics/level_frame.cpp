@@ -84,12 +84,23 @@ void DrawLevel() {
         const auto& light = GameState::LightMap.Cells();
         const auto& previous = GameState::PrevLightMap.Cells();
         const auto& dirty = GameState::CellDirty.Cells();
-        const bool all = RepaintWholeLevel;
+        const auto& floor = GameState::Floor.Cells();
+        // New surfaces hold another picture, or none: every cell is painted.
+        const bool all = RepaintWholeLevel || ShownLevel.level.lock() != LevelSurf ||
+                         ShownLevel.tiles.lock() != BlockSurf;
+        if (all) ShownLevel.cells.fill(-1);
+        ShownLevel.level = LevelSurf;
+        ShownLevel.tiles = BlockSurf;
         for (int x = 0; x < kWidth; ++x) {
             for (int y = 0; y < kHeight; ++y) {
                 const size_t i = static_cast<size_t>(y * kWidth + x);
-                if (all || light[i] != previous[i] || light[i] == 0 || dirty[i] == rt::kTrue) {
+                // A fully lit cell is painted again only when its tile changed: the same
+                // tile at the same light is the picture the cell already shows.
+                const int32_t shows = floor[i] * 256 + light[i];
+                if (light[i] != previous[i] || dirty[i] == rt::kTrue ||
+                    ShownLevel.cells[i] != shows) {
                     PaintCell(level, tiles, x, y);
+                    ShownLevel.cells[i] = shows;
                 }
             }
         }

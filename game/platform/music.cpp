@@ -322,6 +322,13 @@ class Performance : public DirectMusicPerformance, public MusicSource {
             fluid_settings_setnum(settings_, "synth.gain", kBaseGain * gain_);
         }
         fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        // Measured on the game's pieces: reverb (they ask for it), chorus (some of the
+        // SoundFont's instruments send to it), fourth-order interpolation and the device's rate
+        // each change what is heard, and leaving any out saved no measurable time. The pieces
+        // never sound more than 53 voices, so 64 are kept instead of 256 (the same samples,
+        // 2 MB less), and only the instruments a piece selects are loaded (8 MB less).
+        fluid_settings_setint(settings_, "synth.polyphony", 64);
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         synth_ = new_fluid_synth(settings_);
         if (!synth_ || fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
             if (synth_) delete_fluid_synth(synth_);

@@ -46,15 +46,25 @@ class FrameTest : public GraphicsTest {
     }
 };
 
-TEST_F(FrameTest, WithoutLightingEveryCellIsRepaintedOnEveryFrame) {
+TEST_F(FrameTest, WithoutLightingTheLevelIsPaintedOnceThenOnlyCellsWhoseTileChanged) {
     GS::UseLighting = -1;  // ambient only: the light pass does not run
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_EQ(FrameRepaints().size(), 1200u);
+    EXPECT_EQ(FrameRepaints().size(), 1200u);
+    // Every cell is fully lit; painting the same tile again would show nothing new.
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_TRUE(FrameRepaints().empty());
     EXPECT_EQ(Fake(ModGFX::PrimarySurf).flips, 3);
     EXPECT_EQ(ModGFX::LevelSurf->Pixel(5 * 16 + 3, 7 * 16 + 3), Tile(2, 0, 3, 3));
+    // A tile changed by the rules without a dirty flag (fruit eaten) is still painted.
+    GS::Floor(5, 7) = 3;
+    EXPECT_THAT(FrameRepaints(), ::testing::ElementsAre(std::make_pair(5, 7)));
+    EXPECT_EQ(ModGFX::LevelSurf->Pixel(5 * 16 + 3, 7 * 16 + 3), Tile(3, 0, 3, 3));
+    // A new tile set repaints every cell.
+    GS::GraphicsSet = "Small.bmp";
+    ModGFX::ChangeGraphicsSet();
+    EXPECT_EQ(FrameRepaints().size(), 1200u);
 }
 
-TEST_F(FrameTest, WithSpotLightingOnlyLitChangedAndDirtyCellsAreRepainted) {
+TEST_F(FrameTest, WithSpotLightingOnlyChangedLightAndChangedOrDirtyTilesAreRepainted) {
     SpotLighting();
     GS::Floor(5, 5) = 35;  // a lamp of radius 2
     GS::Value(5, 5) = 2;
@@ -68,10 +78,8 @@ TEST_F(FrameTest, WithSpotLightingOnlyLitChangedAndDirtyCellsAreRepainted) {
 
     for (int frame = 0; frame < 3; ++frame) {
         const auto cells = FrameRepaints();
-        // The two sources' own cells (level 0) and the dirty animated cell in the dark.
-        EXPECT_THAT(cells,
-                    ::testing::UnorderedElementsAre(std::make_pair(5, 5), std::make_pair(20, 15),
-                                                    std::make_pair(36, 26)));
+        // The dirty animated cell in the dark; the lit cells already show their tiles.
+        EXPECT_THAT(cells, ::testing::ElementsAre(std::make_pair(36, 26)));
     }
     // Stepping right: the cells whose light changed are repainted, a far dark cell is not.
     GS::PlayerX = 21;
@@ -170,7 +178,7 @@ TEST_F(FrameTest, ALostDisplayIsWaitedForThenEverythingIsMadeAgainAndRepainted) 
     ModGFX::ChangeGraphicsSet();
     SpotLighting();
     FrameRepaints();
-    ASSERT_EQ(FrameRepaints().size(), 1u);
+    ASSERT_EQ(FrameRepaints().size(), 0u);
     ForgetLog();
 
     display_->lostFor = 5;
@@ -186,7 +194,7 @@ TEST_F(FrameTest, ALostDisplayIsWaitedForThenEverythingIsMadeAgainAndRepainted) 
     EXPECT_EQ(ModGFX::CreditScroll, -40);
 
     ForgetLog();
-    EXPECT_EQ(FrameRepaints().size(), 1u);
+    EXPECT_EQ(FrameRepaints().size(), 0u);
     EXPECT_TRUE(LogLines().empty());
 }
 
