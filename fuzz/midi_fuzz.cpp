@@ -22,7 +22,7 @@ class CountingSynth : public dx7::detail::SynthTarget {
         ++sent;
     }
     void Render(float* out, int frames) override {
-        if (frames < 0) std::abort();
+        if (frames <= 0) std::abort();  // the sequencer never asks for nothing
         rendered += frames;
         out[0] += 0;
         out[frames * 2 - 1] += 0;  // inside the callback's buffer (ASan checks)
