@@ -18,6 +18,7 @@ pids=()
 
 cleanup() {
     local p
+    cp "$tmp"/game.log "$tmp"/peer.log "$shots"/ 2>/dev/null || true
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$tmp"
@@ -47,6 +48,7 @@ pids+=($!)
 sleep 1
 
 ticks() {  # ticks PID: user + system CPU time in clock ticks, all threads
+    [ -r "/proc/$1/stat" ] || { echo "measure: the program ($1) has ended early; its output is in $shots" >&2; exit 1; }
     sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
 }
 now() { date +%s.%N; }
