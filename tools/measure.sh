@@ -122,7 +122,7 @@ sleep 5
 finish "title screen" "$zv"
 shot title
 xdotool mousemove 640 512 click 1
-sleep 2
+sleep 3
 start_memory=$(memory "$zv")
 begin "$zv"
 play "$play_seconds" &

@@ -4,10 +4,17 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/music_state.h"
 #include "runtime/convert.h"
+#include "runtime/memory.h"
 
 namespace ModMusic {
 
 using namespace State;
+
+namespace {
+// A new piece frees the instruments of the one before once the synthesiser has changed over:
+// by the second check after the start, at least a second has passed.
+int g_checksToReturnMemory = 0;
+}  // namespace
 
 void PlayMusic() {
     if (State::MusicEnabled != rt::kTrue || !MusicSegment) return;
@@ -16,6 +23,7 @@ void PlayMusic() {
     MusicSegment->SetStartPoint(0);
     MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
     StartedSegment = MusicSegment;
+    g_checksToReturnMemory = 2;
 }
 
 void StopMusic() {
@@ -42,7 +50,10 @@ void KeepMusicPlaying() {
     } catch (const std::exception&) {
         // An unanswered question counts as a piece that has stopped.
     }
-    if (playing) return;
+    if (playing) {
+        if (g_checksToReturnMemory > 0 && --g_checksToReturnMemory == 0) rt::ReturnFreeMemory();
+        return;
+    }
     // A piece without length ends the moment it starts: replaying it every second would only
     // flood the synthesiser, so it plays once.
     try {
@@ -54,8 +65,10 @@ void KeepMusicPlaying() {
     } catch (const std::exception&) {
     }
     try {
+        const bool newPiece = StartedSegment.lock() != MusicSegment;
         MusicSegmentState = MusicPerformance->PlaySegment(*MusicSegment, 0, 0);
         StartedSegment = MusicSegment;
+        if (newPiece) g_checksToReturnMemory = 2;
     } catch (const std::exception&) {
     }
 }

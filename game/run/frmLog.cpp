@@ -91,4 +91,5 @@ void frmLog::closeEvent(QCloseEvent* event) {
 void frmLog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ModMain::KeepOutOfTaskBar(*this);
+    ModMain::OfferOnlyClose(*this);
 }

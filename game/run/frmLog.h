@@ -24,7 +24,7 @@ class frmLog : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    // Not shown in the task bar.
+    // Not shown in the task bar; a close button only.
     void showEvent(QShowEvent* event) override;
 
   private:

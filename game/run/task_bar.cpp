@@ -34,14 +34,37 @@ bool HasState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, xcb_at
     return false;
 }
 
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 }  // namespace
 #endif
 
+void OfferOnlyClose(QWidget& window) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                                Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    if (type == XCB_ATOM_NONE) return;
+    for (const xcb_atom_t atom : types)
+        if (atom == XCB_ATOM_NONE) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 3, types);
+    xcb_flush(c);
+#else
+    (void)window;
+#endif
+}
+
 void KeepOutOfTaskBar(QWidget& window) {
 #if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = Connection();
+    if (!c) return;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");

@@ -190,7 +190,19 @@ TEST_F(LogWindow, HasItsCaptionPlaceAndLook) {
     EXPECT_EQ(log.txtLog->palette().color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_EQ(log.txtLog->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(log.txtLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_FALSE(log.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// A fixed dialog frame: a title and a close button, no minimise or maximise, no resizing.
+TEST_F(LogWindow, HasAFixedFrameWithOnlyACloseButton) {
+    const frmLog& log = ModLog::LogWindow();
+    const Qt::WindowFlags flags = log.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);  // without it Qt adds every button
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(log.minimumSize(), log.maximumSize());
 }
 
 TEST_F(LogWindow, AppendsPiecesIntoLinesWithTheCaretAtTheEnd) {
