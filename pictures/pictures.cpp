@@ -25,9 +25,23 @@ unsigned Be16(std::string_view b, size_t at) {
                                  static_cast<unsigned char>(b[at + 1]));
 }
 
-// The size a bitmap or JPEG header declares, read here so that it is known whatever the
-// decoder makes of it; (0, 0) when the bytes are neither or the header is cut short.
+uint32_t Be32(std::string_view b, size_t at) {
+    return static_cast<uint32_t>(Be16(b, at)) << 16 | Be16(b, at + 2);
+}
+
+// The formats the game's pictures come in, told by their first bytes; nullptr for anything
+// else, which is then not handed to any of Qt's other decoders.
+const char* FormatOf(std::string_view b) {
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return "bmp";
+    if (b.size() >= 3 && b.substr(0, 3) == std::string_view("\xff\xd8\xff", 3)) return "jpeg";
+    if (b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "png";
+    return nullptr;
+}
+
+// The size a bitmap, JPEG or PNG header declares, read here so that it is known whatever
+// the decoder makes of it; (0, 0) when the header is cut short.
 std::pair<int64_t, int64_t> DeclaredSize(std::string_view b) {
+    if (b.size() >= 24 && b.substr(1, 3) == "PNG") return {Be32(b, 16), Be32(b, 20)};
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
         const uint32_t header = Le32(b, 14);
         if (header == 12) {  // the old OS/2 header: 16-bit sides
@@ -70,12 +84,14 @@ QImage Decode(std::string_view bytes) {
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    const char* format = FormatOf(bytes);
+    if (!format || !buffer.open(QIODevice::ReadOnly))
         throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
     // The header's size comes first: a huge declared picture is refused unread.
     const auto [width, height] = DeclaredSize(bytes);
     if (width > kMaxSide || height > kMaxSide) TooLarge(width, height);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kMaxDecodedMegabytes);
     const QSize declared = reader.size();
     if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide))

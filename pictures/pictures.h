@@ -1,7 +1,8 @@
 #pragma once
-// Picture files (JPEG, Windows bitmap and whatever else Qt decodes), read from regular files
-// only and decoded in memory, with their declared size checked before anything is
-// allocated for it. Both programs and the game's platform layer load pictures this way.
+// Picture files (Windows bitmap, JPEG and PNG, told by their first bytes), read from
+// regular files only and decoded in memory, with their declared size checked before
+// anything is allocated for it. Both programs and the game's platform layer load pictures
+// this way.
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,8 @@ constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxDecodedMegabytes = 256;
 
 // Decodes a picture held in memory. Throws rt::RuntimeError Invalid picture (481) for bytes
-// that are no picture, a truncated or corrupt one, or one that declares a side of more than
-// kMaxSide pixels (the description says which).
+// that are none of the three formats, a truncated or corrupt picture, or one that declares
+// a side of more than kMaxSide pixels (the description says which).
 QImage Decode(std::string_view bytes);
 
 // Reads the file (rt::ReadWholeFile: regular files only, at most kMaxFileBytes) and decodes

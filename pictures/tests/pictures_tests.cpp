@@ -54,6 +54,16 @@ std::string JpegDeclaring(uint16_t width, uint16_t height) {
     return s;
 }
 
+// A real PNG whose header is changed to declare width x height.
+std::string PngDeclaring(uint32_t width, uint32_t height) {
+    std::string s = Encoded(Sample(), "PNG");
+    for (int i = 0; i < 4; ++i) {
+        s[16 + static_cast<size_t>(i)] = static_cast<char>(width >> (24 - 8 * i));
+        s[20 + static_cast<size_t>(i)] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return s;
+}
+
 int32_t NumberOf(const std::string& bytes, std::string* description = nullptr) {
     try {
         pictures::Decode(bytes);
@@ -64,8 +74,8 @@ int32_t NumberOf(const std::string& bytes, std::string* description = nullptr) {
     return 0;
 }
 
-TEST(Pictures, DecodesBitmapsAndJpegsFromMemory) {
-    for (const char* format : {"BMP", "JPEG"}) {
+TEST(Pictures, DecodesBitmapsJpegsAndPngsFromMemory) {
+    for (const char* format : {"BMP", "JPEG", "PNG"}) {
         const QImage picture = pictures::Decode(Encoded(Sample(), format));
         EXPECT_EQ(picture.size(), QSize(40, 30)) << format;
         EXPECT_NEAR(qRed(picture.pixel(20, 15)), 200, 8) << format;
@@ -86,6 +96,10 @@ TEST(Pictures, RefusesWhatIsNoPictureOrDeclaresTooMuch) {
         {"bitmap one pixel too wide", BitmapHeader(pictures::kMaxSide + 1, 1), true},
         {"jpeg of 20000 x 20000", JpegDeclaring(20000, 20000), true},
         {"jpeg of 1 x 65535", JpegDeclaring(1, 65535), true},
+        {"png of 20000 x 1", PngDeclaring(20000, 1), true},
+        // Formats the game's pictures never come in go to no decoder at all.
+        {"portable pixmap", Encoded(Sample(), "PPM"), false},
+        {"x pixmap", Encoded(Sample(), "XPM"), false},
     };
     for (const auto& c : cases) {
         std::string description;
