@@ -12,7 +12,6 @@ game=$(readlink -f build/bin/Zephyrvale1)
 shots=$(readlink -f build)/measure
 mkdir -p "$shots"
 peer=$(command -v tworld || echo /usr/games/tworld)
-hz=$(getconf CLK_TCK)
 tmp=$(mktemp -d /tmp/zv-measure.XXXXXX)
 pids=()
 
@@ -47,9 +46,10 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-ticks() {  # ticks PID: user + system CPU time in clock ticks, all threads
+ticks() {  # ticks PID: CPU time of all the program's threads, in microseconds
     [ -r "/proc/$1/stat" ] || { echo "measure: the program ($1) has ended early; its output is in $shots" >&2; exit 1; }
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+    # Each thread's scheduler account is kept in nanoseconds, finer than the clock ticks.
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s / 1000}'
 }
 now() { date +%s.%N; }
 
@@ -65,8 +65,8 @@ finish() {
     t1=$(now)
     g1=$(ticks "$pid")
     x1=$(ticks "$xvfb")
-    read -r g x < <(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v t="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')" -v hz="$hz" \
-        'BEGIN{printf "%.2f %.2f\n", 100*g/hz/t, 100*x/hz/t}')
+    read -r g x < <(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v t="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')" \
+        'BEGIN{printf "%.2f %.2f\n", g/1e4/t, x/1e4/t}')
     share[$name]=$(awk -v g="$g" -v x="$x" 'BEGIN{printf "%.2f", g+x}')
     printf '%-28s program %6.2f %%   X server %6.2f %%   together %6.2f %% of a core\n' \
         "$name" "$g" "$x" "${share[$name]}"
@@ -118,9 +118,9 @@ begin "$zv"
 sleep 8
 finish "intro" "$zv"
 shot intro
-sleep 12  # the intro lasts about 18 s
+sleep 11  # the intro lasts about 18 s
 begin "$zv"
-sleep 5
+sleep 8
 finish "title screen" "$zv"
 shot title
 xdotool mousemove 640 512 click 1
