@@ -152,7 +152,11 @@ pids+=("$tw")
 sleep 3
 shot peer
 begin "$tw"
-play "$play_seconds"
+play "$play_seconds" &
+player=$!
+sleep $((play_seconds / 4))
+shot peer-level
+wait "$player"
 finish "peer: level 1 being played" "$tw"
 echo "    $(memory "$tw")"
 stop "$tw"
