@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "game/platform/dx7.h"
 #include "game/platform/factories.h"
 #include "game/platform/file_path.h"
+#include "game/platform/half_band_upsampler.h"
 #include "game/platform/midi_file.h"
 #include "game/platform/midi_sequencer.h"
 #include "runtime/clock.h"
@@ -87,7 +89,11 @@ class Loader : public DirectMusicLoader {
 // FluidSynth as the sequencer's synthesiser; used on the audio thread only.
 class FluidTarget : public SynthTarget {
   public:
-    explicit FluidTarget(fluid_synth_t* synth) : synth_(synth), left_(kBlock), right_(kBlock) {}
+    explicit FluidTarget(fluid_synth_t* synth)
+        : synth_(synth),
+          left_(kBlock),
+          right_(kBlock),
+          doubled_(2 * kBlock * AudioDevice::kChannels) {}
 
     void Send(const MidiSong& song, const MidiEvent& e) override {
         const int ch = e.status & 0x0F;
@@ -123,13 +129,27 @@ class FluidTarget : public SynthTarget {
         }
     }
 
+    // The synthesiser runs at half the device's rate; an odd request leaves one doubled frame
+    // over, which starts the next request, so events move by at most one frame (23 us).
     void Render(float* out, int frames) override {
+        if (frames > 0 && hasSpare_) {
+            out[0] += spare_[0];
+            out[1] += spare_[1];
+            out += AudioDevice::kChannels;
+            --frames;
+            hasSpare_ = false;
+        }
         while (frames > 0) {
-            const int n = std::min(frames, kBlock);
-            fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
-            for (int i = 0; i < n; ++i) {
-                out[2 * i] += left_[static_cast<size_t>(i)];
-                out[2 * i + 1] += right_[static_cast<size_t>(i)];
+            const int half = std::min((frames + 1) / 2, kBlock);
+            fluid_synth_write_float(synth_, half, left_.data(), 0, 1, right_.data(), 0, 1);
+            upsampler_.Process(left_.data(), right_.data(), half, doubled_.data());
+            const int n = std::min(frames, 2 * half);
+            for (int i = 0; i < n * AudioDevice::kChannels; ++i)
+                out[i] += doubled_[static_cast<size_t>(i)];
+            if (n < 2 * half) {
+                spare_ = {doubled_[static_cast<size_t>(2 * n)],
+                          doubled_[static_cast<size_t>(2 * n + 1)]};
+                hasSpare_ = true;
             }
             out += n * AudioDevice::kChannels;
             frames -= n;
@@ -146,7 +166,10 @@ class FluidTarget : public SynthTarget {
   private:
     static constexpr int kBlock = 1024;
     fluid_synth_t* synth_;
-    std::vector<float> left_, right_;
+    std::vector<float> left_, right_, doubled_;
+    HalfBandUpsampler upsampler_;
+    std::array<float, 2> spare_{};
+    bool hasSpare_ = false;
 };
 
 // FluidSynth reports trouble once per message kind at most a few times: a hostile piece
@@ -316,15 +339,17 @@ class Performance : public DirectMusicPerformance, public MusicSource {
             fluid_set_log_function(FLUID_WARN, QuietFluidLog, nullptr);
         });
         settings_ = new_fluid_settings();
-        fluid_settings_setnum(settings_, "synth.sample-rate", device_->Rate());
+        fluid_settings_setnum(settings_, "synth.sample-rate", device_->Rate() / 2.0);
         {
             std::lock_guard guard(lock_);
             fluid_settings_setnum(settings_, "synth.gain", kBaseGain * gain_);
         }
         fluid_settings_setint(settings_, "synth.cpu-cores", 1);
         // Measured on the game's pieces: reverb (they ask for it), chorus (some of the
-        // SoundFont's instruments send to it), fourth-order interpolation and the device's rate
-        // each change what is heard, and leaving any out saved no measurable time. The pieces
+        // SoundFont's instruments send to it) and fourth-order interpolation each change what
+        // is heard, and leaving any out saved little time. Synthesis runs at half the device's
+        // rate (FluidTarget doubles it): what that drops lies 36-48 dB under the pieces' total,
+        // and it saves a third or more of the music's cost. The pieces
         // never sound more than 53 voices, so 64 are kept instead of 256 (the same samples,
         // 2 MB less), and only the instruments a piece selects are loaded (8 MB less).
         fluid_settings_setint(settings_, "synth.polyphony", 64);

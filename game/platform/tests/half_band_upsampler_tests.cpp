@@ -1,0 +1,66 @@
+// Doubling the synthesiser's rate: what is heard keeps its level, its images are gone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "game/platform/half_band_upsampler.h"
+
+namespace {
+
+using dx7::detail::HalfBandUpsampler;
+
+constexpr double kInRate = 22050, kOutRate = 44100;
+
+// The amplitude of one frequency in one channel of interleaved stereo output (Goertzel).
+double Level(const std::vector<float>& out, int channel, size_t from, double frequency) {
+    const double w = 2 * std::numbers::pi * frequency / kOutRate;
+    double s1 = 0, s2 = 0;
+    size_t n = 0;
+    for (size_t i = 2 * from + static_cast<size_t>(channel); i < out.size(); i += 2, ++n) {
+        const double s = out[i] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return 2 * std::sqrt(power) / static_cast<double>(n);
+}
+
+TEST(HalfBandUpsampler, PassesWhatIsHeardAtItsLevelAndDropsTheImages) {
+    for (const double frequency : {440.0, 3000.0, 8000.0}) {
+        SCOPED_TRACE(frequency);
+        constexpr int kFrames = 22050;
+        std::vector<float> left(kFrames), right(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            left[static_cast<size_t>(i)] =
+                0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * i / kInRate));
+            right[static_cast<size_t>(i)] = -left[static_cast<size_t>(i)];
+        }
+        // Fed in uneven pieces, as the sequencer asks between events: one stream all the same.
+        HalfBandUpsampler pieces, whole;
+        std::vector<float> out(2 * kFrames * 2), once(out.size());
+        for (int done = 0, step = 1; done < kFrames; step = step * 3 % 1000 + 1) {
+            const int n = std::min(step, kFrames - done);
+            pieces.Process(&left[static_cast<size_t>(done)], &right[static_cast<size_t>(done)], n,
+                           &out[static_cast<size_t>(4 * done)]);
+            done += n;
+        }
+        whole.Process(left.data(), right.data(), kFrames, once.data());
+        EXPECT_EQ(out, once);
+
+        const size_t settled = 2 * HalfBandUpsampler::kLatency;
+        for (const int channel : {0, 1}) {
+            EXPECT_NEAR(Level(out, channel, settled, frequency), 0.5, 0.5 * 0.02);
+            // Repeating samples would leave the image at the output's half rate around it
+            // 8-30 dB down; the filter takes it below -60 dB.
+            EXPECT_LT(Level(out, channel, settled, kInRate - frequency), 0.5 * 1e-3);
+        }
+        // The even samples are the input, late by the filter's latency.
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(out[static_cast<size_t>(4 * (i + HalfBandUpsampler::kLatency))],
+                      left[static_cast<size_t>(i)]);
+    }
+}
+
+}  // namespace
