@@ -49,8 +49,12 @@ FileHandle::~FileHandle() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FileHandle OpenRegularFile(const std::filesystem::path& path) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+namespace {
+
+// Opens without waiting (a FIFO would block the open itself) and refuses anything that is
+// not a regular file, before a byte is read or written.
+FileHandle OpenRegular(const std::filesystem::path& path, int flags, mode_t mode = 0) {
+    FileHandle file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (file.Get() < 0) {
         // A socket (or a device without its driver) cannot even be opened.
         if (errno == EISDIR || errno == ENXIO) throw RuntimeError(kPathFileAccess, kNotRegularFile);
@@ -59,6 +63,13 @@ FileHandle OpenRegularFile(const std::filesystem::path& path) {
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) throw RuntimeError(kPathFileAccess);
     if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+    return file;
+}
+
+}  // namespace
+
+FileHandle OpenRegularFile(const std::filesystem::path& path) {
+    FileHandle file = OpenRegular(path, O_RDONLY);
     // Reads of a regular file never wait anyway; plain blocking reads keep the loop simple.
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -164,15 +175,7 @@ bool FileHandle::Close() {
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     // Not truncated on opening: a FIFO or device found under the name is refused untouched.
-    FileHandle file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
-    if (file.Get() < 0) {
-        if (errno == EISDIR || errno == ENXIO) throw RuntimeError(kPathFileAccess, kNotRegularFile);
-        ThrowForErrno(errno, path);
-    }
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw RuntimeError(kPathFileAccess);
-    if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+    FileHandle file = OpenRegular(path, O_WRONLY | O_CREAT, 0644);
     if (::ftruncate(file.Get(), 0) != 0 || !WriteAll(file.Get(), bytes) || !file.Close())
         throw RuntimeError(kPathFileAccess);
 }

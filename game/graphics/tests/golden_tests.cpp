@@ -194,6 +194,11 @@ std::optional<std::string> Read(const QImage& shot, int scale) {
     const QString file = dir.filePath("screen.png");
     EXPECT_TRUE(shot.scaled(shot.size() * scale).save(file, "PNG"));
     QProcess ocr;
+    // One thread: tesseract's OpenMP threads spin, and beside a parallel test run they
+    // starve each other for minutes.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMP_THREAD_LIMIT", "1");
+    ocr.setProcessEnvironment(env);
     ocr.start(tesseract, {file, "stdout", "--psm", "6"});
     EXPECT_TRUE(ocr.waitForFinished(60000));
     std::string text = ocr.readAllStandardOutput().toUpper().toStdString();
