@@ -144,8 +144,8 @@ void DisplayCore::SetRamp(const DDGAMMARAMP& ramp) {
     }
 }
 
-void DisplayCore::Present(const QImage& picture) {
-    if (exclusive_ && view_ && window_ && window_->isVisible()) view_->Show(picture);
+void DisplayCore::Present(const QImage& picture, BlockTags& tags) {
+    if (exclusive_ && view_ && window_ && window_->isVisible()) view_->Show(picture, tags);
     Pace();
 }
 

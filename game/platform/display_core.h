@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/platform/block_tags.h"
 #include "game/platform/dx7.h"
 #include "game/platform/gamma_table.h"
 
@@ -62,8 +63,8 @@ class DisplayCore {
     // Changes the ramp and shows the picture on screen through it.
     void SetRamp(const DDGAMMARAMP& ramp);
     // Shows the primary's picture in the game window (when this display holds one) and
-    // waits for the next refresh.
-    void Present(const QImage& picture);
+    // waits for the next refresh. Blocks found to hold what is shown take the shown tag.
+    void Present(const QImage& picture, BlockTags& tags);
     // Milliseconds until the refresh that the next Present waits for.
     int32_t MsToNextRefresh();
 

@@ -35,6 +35,29 @@ PresentedFrame LastPresentedFrame() {
 }
 
 namespace detail {
+namespace {
+
+// Whether two blocks of pixels are the same; a whole block's row is compared in four 64-bit
+// words, without a call.
+bool SameBlock(const uint16_t* a, ptrdiff_t aStride, const uint16_t* b, ptrdiff_t bStride,
+               int width, int rows) {
+    if (width != BlockTags::kBlock) {
+        for (int y = 0; y < rows; ++y, a += aStride, b += bStride) {
+            if (std::memcmp(a, b, static_cast<size_t>(width) * 2) != 0) return false;
+        }
+        return true;
+    }
+    for (int y = 0; y < rows; ++y, a += aStride, b += bStride) {
+        uint64_t wa[4], wb[4];
+        std::memcpy(wa, a, sizeof wa);
+        std::memcpy(wb, b, sizeof wb);
+        if (((wa[0] ^ wb[0]) | (wa[1] ^ wb[1]) | (wa[2] ^ wb[2]) | (wa[3] ^ wb[3])) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 PresentationView::PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma)
     : QWidget(gameWindow), gamma_(std::move(gamma)) {
@@ -49,7 +72,7 @@ PresentGeometry PresentationView::Geometry(int width, int height) const {
     return GeometryFor(size(), QSize(width, height), fitToScreen);
 }
 
-void PresentationView::Show(const QImage& picture) {
+void PresentationView::Show(const QImage& picture, BlockTags& tags) {
     const int w = picture.width(), h = picture.height();
     const bool whole = w != sourceWidth_ || h != sourceHeight_ || Geometry(w, h).shown != shown_ ||
                        gamma_->Generation() != shownGeneration_;
@@ -62,10 +85,11 @@ void PresentationView::Show(const QImage& picture) {
         }
         sourceWidth_ = w;
         sourceHeight_ = h;
+        shownTags_ = tags;
         Convert();
         return;
     }
-    TakeChangedBlocks(picture, changed_);
+    TakeChangedBlocks(picture, tags, changed_);
     if (changed_.empty()) return;
     // Only the changed blocks go through the table and to the window, which then copies
     // only those to the screen.
@@ -78,48 +102,48 @@ void PresentationView::Show(const QImage& picture) {
     repaintedWhole_ = false;
 }
 
-void PresentationView::TakeChangedBlocks(const QImage& picture, std::vector<QRect>& changed) {
-    constexpr int kBlock = 16;
+void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
+                                         std::vector<QRect>& changed) {
+    constexpr int kBlock = BlockTags::kBlock;
     changed.clear();
-    const int w = sourceWidth_, h = sourceHeight_;
-    const int columns = (w + kBlock - 1) / kBlock;
-    dirtyColumns_.assign(static_cast<size_t>(columns), 0);
-    const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
-    for (int top = 0; top < h; top += kBlock) {
-        const int rows = std::min(kBlock, h - top);
-        bool any = false;
-        std::fill(dirtyColumns_.begin(), dirtyColumns_.end(), 0);
-        for (int y = top; y < top + rows; ++y) {
-            const auto* now = reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
-            const uint16_t* shown = source_.data() + static_cast<size_t>(y) * w;
-            // Most rows are the same as last time; one compare settles them.
-            if (std::memcmp(shown, now, rowBytes) == 0) continue;
-            for (int c = 0; c < columns; ++c) {
-                if (dirtyColumns_[static_cast<size_t>(c)]) continue;
-                const int x = c * kBlock, n = std::min(kBlock, w - x);
-                if (std::memcmp(shown + x, now + x, static_cast<size_t>(n) * 2) != 0) {
-                    dirtyColumns_[static_cast<size_t>(c)] = 1;
-                    any = true;
+    const int w = sourceWidth_;
+    const auto now = [&](int y) {
+        return reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
+    };
+    const auto shown = [&](int y) { return source_.data() + static_cast<size_t>(y) * w; };
+    for (int row = 0; row < tags.Rows(); ++row) {
+        const int top = row * kBlock, rows = tags.BlockHeight(row);
+        int first = -1;  // the first column of a run of changed blocks
+        for (int column = 0; column <= tags.Columns(); ++column) {
+            bool dirty = false;
+            if (column < tags.Columns()) {
+                uint64_t& tag = tags.At(column, row);
+                uint64_t& was = shownTags_.At(column, row);
+                if (tag != was) {
+                    // Written since: the pixels tell whether it shows anything new.
+                    const int x = column * kBlock;
+                    dirty = !SameBlock(shown(top) + x, w, now(top) + x, picture.bytesPerLine() / 2,
+                                       tags.BlockWidth(column), rows);
+                    if (dirty) {
+                        was = tag;
+                    } else {
+                        tag = was;
+                    }
                 }
             }
-        }
-        if (!any) continue;
-        // Neighbouring changed blocks make one rectangle.
-        for (int c = 0; c < columns;) {
-            if (!dirtyColumns_[static_cast<size_t>(c)]) {
-                ++c;
+            if (dirty) {
+                if (first < 0) first = column;
                 continue;
             }
-            const int first = c;
-            while (c < columns && dirtyColumns_[static_cast<size_t>(c)])
-                ++c;
-            const int x = first * kBlock, width = std::min(c * kBlock, w) - x;
+            if (first < 0) continue;
+            // Neighbouring changed blocks make one rectangle.
+            const int x = first * kBlock, width = std::min(column * kBlock, w) - x;
             for (int y = top; y < top + rows; ++y) {
-                std::memcpy(source_.data() + static_cast<size_t>(y) * w + x,
-                            reinterpret_cast<const uint16_t*>(picture.constScanLine(y)) + x,
+                std::memcpy(shown(y) + x, now(y) + x,
                             static_cast<size_t>(width) * sizeof(uint16_t));
             }
             changed.emplace_back(x, top, width, rows);
+            first = -1;
         }
     }
 }

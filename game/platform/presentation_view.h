@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/platform/block_tags.h"
 #include "game/platform/dx7.h"
 #include "game/platform/gamma_table.h"
 #include "game/platform/present_geometry.h"
@@ -21,10 +22,12 @@ class PresentationView : public QWidget {
   public:
     PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma);
 
-    // Takes a new picture (RGB565). Converts and repaints only the blocks of 16 × 16 pixels
-    // that changed since the last one; a new ramp, picture size or window size, or a lost
+    // Takes a new picture (RGB565) and its block tags. Converts and repaints only the blocks
+    // of 16 × 16 pixels that changed since the last one: only blocks whose tag differs from
+    // the shown one are compared, and a block found unchanged takes the shown tag, so the
+    // next picture of its buffer skips it. A new ramp, picture size or window size, or a lost
     // display, repaints the whole picture.
-    void Show(const QImage& picture);
+    void Show(const QImage& picture, BlockTags& tags);
     // The next picture is converted and repainted whole (the display was lost).
     void Invalidate() { shownGeneration_ = ~0ull; }
     // Shows the last picture again when the ramp changed since it was shown.
@@ -43,13 +46,14 @@ class PresentationView : public QWidget {
     void Convert();
     // Copies the changed blocks of `picture` into source_; their rectangles, in picture
     // pixels, banded row by row and sorted left to right.
-    void TakeChangedBlocks(const QImage& picture, std::vector<QRect>& changed);
+    void TakeChangedBlocks(const QImage& picture, BlockTags& tags, std::vector<QRect>& changed);
     void ConvertRect(const QRect& r);
     // A rectangle of the picture where it shows in the window.
     QRect InWindow(const QRect& r) const;
 
     std::shared_ptr<GammaTable> gamma_;
     std::vector<uint16_t> source_;  // the picture last shown, tightly packed
+    BlockTags shownTags_;           // of source_'s blocks
     int sourceWidth_ = 0, sourceHeight_ = 0;
     uint64_t shownGeneration_ = ~0ull;
     int shownScale_ = 0;
@@ -58,7 +62,6 @@ class PresentationView : public QWidget {
     QImage frame_;         // the converted picture, enlarged by shownScale_
     std::vector<QRect> changed_;
     bool repaintedWhole_ = false;  // else the last present repainted changed_
-    std::vector<uint8_t> dirtyColumns_;
 };
 
 }  // namespace dx7::detail

@@ -37,6 +37,7 @@ Surface::Surface(std::shared_ptr<DisplayCore> core, QImage picture, Kind kind)
       picture_(std::move(picture)),
       kind_(kind),
       epoch_(core_->LossEpoch()) {
+    tags_.Reset(picture_.width(), picture_.height());
     TakePixels();
 }
 
@@ -79,9 +80,10 @@ void Surface::Flip(DirectDrawSurface7* target, int32_t) {
     if (target && target != backBuffer_.get()) Fail(DDERR_INVALIDPARAMS, "Not this chain's buffer");
     CheckNotLost();
     picture_.swap(backBuffer_->picture_);
+    tags_.swap(backBuffer_->tags_);
     TakePixels();
     backBuffer_->TakePixels();
-    core_->Present(picture_);
+    core_->Present(picture_, tags_);
 }
 
 void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RECT& sourceRect,
@@ -110,6 +112,14 @@ void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RE
     sb = std::min<int64_t>(sb, st + (Height() - dy));
     if (sr <= sl || sb <= st) return;
     const int w = static_cast<int>(sr - sl), h = static_cast<int>(sb - st);
+    constexpr int kBlock = BlockTags::kBlock;
+    if (!keyed && src != this && (dx - sl) % kBlock == 0 && (dy - st) % kBlock == 0) {
+        CopyAligned(*src, static_cast<int>(sl), static_cast<int>(st), static_cast<int>(dx),
+                    static_cast<int>(dy), w, h);
+        return;
+    }
+    tags_.Written(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + w,
+                  static_cast<int>(dy) + h);
 
     // A copy within one surface reads a snapshot, so overlapping areas stay right.
     QImage snapshot;
@@ -145,6 +155,47 @@ void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RE
     }
 }
 
+void Surface::CopyAligned(const Surface& src, int sl, int st, int dx, int dy, int w, int h) {
+    constexpr int kBlock = BlockTags::kBlock;
+    const int columnShift = (sl - dx) / kBlock, rowShift = (st - dy) / kBlock;
+    const int right = dx + w, bottom = dy + h;
+    for (int row = dy / kBlock; row <= (bottom - 1) / kBlock; ++row) {
+        const int top = std::max(row * kBlock, dy);
+        const int end = std::min(row * kBlock + kBlock, bottom);
+        const bool wholeRows = top == row * kBlock && end - top == tags_.BlockHeight(row);
+        int runLeft = -1, runRight = -1;  // pixel columns of the blocks still to copy
+        const auto copyRun = [&] {
+            if (runLeft < 0) return;
+            const size_t bytes = static_cast<size_t>(runRight - runLeft) * sizeof(uint16_t);
+            for (int y = top; y < end; ++y) {
+                std::memcpy(pixels_ + y * stride_ + runLeft,
+                            src.pixels_ + (y + st - dy) * src.stride_ + runLeft + (sl - dx), bytes);
+            }
+            runLeft = -1;
+        };
+        for (int column = dx / kBlock; column <= (right - 1) / kBlock; ++column) {
+            const int left = std::max(column * kBlock, dx);
+            const int stop = std::min(column * kBlock + kBlock, right);
+            uint64_t& tag = tags_.At(column, row);
+            bool copy = true;
+            if (wholeRows && left == column * kBlock && stop - left == tags_.BlockWidth(column)) {
+                const uint64_t from = src.tags_.At(column + columnShift, row + rowShift);
+                copy = tag != from;
+                tag = from;
+            } else {
+                tag = BlockTags::Fresh();  // part of a block: its pixels are new
+            }
+            if (!copy) {
+                copyRun();
+                continue;
+            }
+            if (runLeft < 0) runLeft = left;
+            runRight = stop;
+        }
+        copyRun();
+    }
+}
+
 void Surface::BltColorFill(const RECT& dest, int32_t color) {
     CheckNotLost();
     const RECT r = IsEmpty(dest) ? RECT{0, 0, Width(), Height()} : dest;
@@ -152,6 +203,7 @@ void Surface::BltColorFill(const RECT& dest, int32_t color) {
     const int l = std::max(0, r.Left), t = std::max(0, r.Top);
     const int rr = std::min(Width(), r.Right), b = std::min(Height(), r.Bottom);
     const auto value = static_cast<uint16_t>(color & 0xFFFF);
+    tags_.Written(l, t, rr, b);
     for (int y = t; y < b; ++y) {
         uint16_t* d = pixels_ + y * stride_;
         std::fill(d + l, d + rr, value);
@@ -193,6 +245,13 @@ void Surface::DrawText(int32_t x, int32_t y, const std::string& text, bool conti
     painter.setPen(foreColor_);
     const QFontMetrics metrics(font);
     const int advance = metrics.horizontalAdvance(line);
+    // The blocks the text may have inked: its box, its glyphs' bounds, and a line's height of
+    // room all round for overhangs and smoothing.
+    const int h = metrics.height();
+    const QRect inked =
+        (QRect(x, y, advance, h) | metrics.boundingRect(line).translated(x, y + metrics.ascent()))
+            .adjusted(-h, -h, h, h);
+    tags_.Written(inked.left(), inked.top(), inked.right() + 1, inked.bottom() + 1);
     if (!fontTransparent_) {
         // Without transparency the text gets an opaque background, in black, the colour
         // every drawer of the game lays behind its text anyway.

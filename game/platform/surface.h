@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/platform/block_tags.h"
 #include "game/platform/display_core.h"
 #include "game/platform/dx7.h"
 
@@ -43,10 +44,14 @@ class Surface : public DirectDrawSurface7 {
   private:
     void CheckNotLost();
     void TakePixels();
+    // A plain copy of whole blocks, block-aligned in both surfaces: blocks whose tag this one
+    // already has are skipped, the others copied with their tags.
+    void CopyAligned(const Surface& src, int sl, int st, int dx, int dy, int w, int h);
     bool LostAt(uint64_t lossEpoch) const;
 
     std::shared_ptr<DisplayCore> core_;
     QImage picture_;
+    BlockTags tags_;  // of picture_'s blocks; swapped with it by a flip
     uint16_t* pixels_ = nullptr;
     ptrdiff_t stride_ = 0;  // in pixels
     Kind kind_;

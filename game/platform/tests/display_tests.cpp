@@ -456,6 +456,148 @@ TEST_F(ExclusiveDisplayTest, FlipThatChangesNothingSendsNothingAndPacesTo60Hz) {
     EXPECT_EQ(dx7::PresentCount(), sent + 1);
 }
 
+// Copies skip the blocks that already hold their source's pixels, and a flip looks only at
+// blocks written since, so every way of writing a surface must be seen. A long mixed
+// sequence (whole-block copies that hand the same pixels on, tiles re-laid as they were,
+// keyed sprites on and off the blocks, unaligned and partial-block copies, copies within
+// the back buffer by a block and by less, fills of the colour already there, text, flips with
+// nothing drawn in between, a new ramp, a loss): each copy leaves what the plain rule says
+// (the clipped source at its place, keyed pixels left), and after each flip the window
+// shows exactly the primary's picture.
+TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChange) {
+    auto tiles = OffScreen(*dd, 64, 64);
+    for (int i = 0; i < 16; ++i) {
+        const int x = (i % 4) * 16, y = (i / 4) * 16;
+        tiles->BltColorFill({x, y, x + 16, y + 16}, 0x0841 * i);
+        tiles->BltColorFill({x + i % 7, y + 3, x + 9, y + 5 + i % 9}, kWhite - i);
+    }
+    auto sprite = OffScreen(*dd, 16, 16);  // black is its see-through colour
+    sprite->BltColorFill({4, 2, 12, 14}, kRed);
+    sprite->SetColorKey(dx7::DDCKEY_SRCBLT, {0, 0});
+    auto level = OffScreen(*dd, 640, 480);
+    auto info = OffScreen(*dd, 200, 66);  // not a whole number of blocks either way
+    info->BltColorFill({0, 0, 200, 66}, kBlue);
+    info->BltColorFill({3, 4, 195, 62}, 0);
+    uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    const auto tile = [](int i) {
+        return RECT{(i % 4) * 16, (i / 4) * 16, (i % 4) * 16 + 16, (i / 4) * 16 + 16};
+    };
+    const auto pixels = [](const dx7::DirectDrawSurface7& s) {
+        std::vector<uint16_t> p(static_cast<size_t>(s.Width() * s.Height()));
+        for (int y = 0; y < s.Height(); ++y) {
+            for (int x = 0; x < s.Width(); ++x)
+                p[static_cast<size_t>(y * s.Width() + x)] = s.Pixel(x, y);
+        }
+        return p;
+    };
+    const auto blt = [&](dx7::DirectDrawSurface7& to, int x, int y, dx7::DirectDrawSurface7& from,
+                         RECT r, int32_t flags) {
+        if (r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0)
+            r = {0, 0, from.Width(), from.Height()};
+        std::vector<uint16_t> expected = pixels(to);
+        const std::vector<uint16_t> source = pixels(from);
+        for (int sy = std::max(r.Top, 0); sy < std::min(r.Bottom, from.Height()); ++sy) {
+            for (int sx = std::max(r.Left, 0); sx < std::min(r.Right, from.Width()); ++sx) {
+                const int tx = x + sx - r.Left, ty = y + sy - r.Top;
+                const uint16_t v = source[static_cast<size_t>(sy * from.Width() + sx)];
+                if (tx < 0 || ty < 0 || tx >= to.Width() || ty >= to.Height()) continue;
+                if ((flags & dx7::DDBLTFAST_SRCCOLORKEY) && v == 0) continue;
+                expected[static_cast<size_t>(ty * to.Width() + tx)] = v;
+            }
+        }
+        to.BltFast(x, y, from, r, flags);
+        ASSERT_TRUE(pixels(to) == expected) << "a copy to (" << x << ", " << y << ")";
+    };
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            level->BltFast(x * 16, y * 16, *tiles, tile((x + y) % 16), 0);
+    }
+    dx7::detail::GammaTable table;
+    size_t flips = 0;
+    const auto checkShown = [&] {
+        const dx7::PresentedFrame f = dx7::LastPresentedFrame();
+        ASSERT_GT(f.scale, 0);
+        size_t wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                wrong += f.pixels[static_cast<size_t>(y * f.scale) * f.width + x * f.scale] !=
+                         table[primary->Pixel(x, y)];
+            }
+        }
+        ASSERT_EQ(wrong, 0u) << "after flip " << flips;
+    };
+    const RECT whole{0, 0, 640, 480};
+    for (int frame = 0; frame < 60; ++frame) {
+        const int what = next(10);
+        if (what != 9) blt(*back, 0, 0, *level, whole, 0);
+        switch (what) {
+            case 0:  // a few cells re-laid, some with the tile they had
+                for (int k = 0; k < 3; ++k) {
+                    const int x = next(40), y = next(30);
+                    blt(*level, x * 16, y * 16, *tiles, tile(next(2) ? (x + y) % 16 : next(16)), 0);
+                }
+                break;
+            case 1:  // the sprite, keyed, anywhere and on a cell
+                blt(*back, next(640) - 8, next(480) - 8, *sprite, {}, dx7::DDBLTFAST_SRCCOLORKEY);
+                blt(*back, 16 * next(40), 16 * next(30), *sprite, {}, dx7::DDBLTFAST_SRCCOLORKEY);
+                break;
+            case 2:  // an unaligned copy and the heads-up window on block and off block
+                blt(*back, next(600), next(440), *tiles, {3, 5, 40, 37}, 0);
+                blt(*back, next(2) ? 0 : 7, next(2) ? 0 : 9, *info, {0, 0, 200, 66}, 0);
+                break;
+            case 3: {  // fills, one of the colour already there
+                back->BltColorFill({0, 0, 16, 16}, static_cast<int32_t>(primary->Pixel(0, 0)));
+                const int x = next(640), y = next(480);
+                back->BltColorFill({x, y, x + next(200), y + next(200)}, next(65536));
+                break;
+            }
+            case 4:
+                back->SetFont({"arial", 10, false});
+                back->SetForeColor(dx7::RGB(255, 255, next(256)));
+                back->DrawText(next(600), next(460), "FPS: 60.00", false);
+                break;
+            case 5:  // the back buffer moved within itself, by blocks and by less
+                blt(*back, 0, 16, *back, {0, 0, 640, 464}, 0);
+                blt(*back, 0, 0, *back, {16, 32, 640, 480}, 0);
+                blt(*back, 0, 2, *back, {0, 0, 640, 478}, 0);
+                break;
+            case 6:  // the last picture copied back, then changed a little
+                blt(*back, 0, 0, *primary, whole, 0);
+                back->BltColorFill({100, 100, 101, 101}, kRed);
+                break;
+            case 7:  // level blocks copied onto other places, aligned, and into the edge
+                     // blocks of the heads-up window, narrower than the level's
+                blt(*back, 16 * next(30), 16 * next(20), *level, {32, 48, 192, 160}, 0);
+                blt(*info, 0, 0, *level, {16 * next(20), 16 * next(20), 640, 480}, 0);
+                blt(*back, 0, 0, *info, {0, 0, 200, 66}, 0);
+                break;
+            default:  // nothing drawn, or only the level (the buffer holds the frame before last)
+                break;
+        }
+        primary->Flip(nullptr, 0);
+        ++flips;
+        checkShown();
+        if (frame == 20) {
+            auto gamma = primary->GetDirectDrawGammaControl();
+            dx7::DDGAMMARAMP ramp = dx7::detail::GammaTable::IdentityRamp();
+            ramp.blue.fill(30000);
+            gamma->SetGammaRamp(0, ramp);
+            table.SetRamp(ramp);
+            checkShown();
+        }
+        if (frame == 40) {
+            dx7::SimulateDisplayLoss(true);
+            EXPECT_NE(dd->TestCooperativeLevel(), 0);
+            dx7::SimulateDisplayLoss(false);
+            dd->RestoreAllSurfaces();
+        }
+    }
+}
+
 TEST_F(ExclusiveDisplayTest, MinimisingLosesTheSurfacesUntilRestored) {
     auto level = OffScreen(*dd, 16, 16);
     EXPECT_EQ(dd->TestCooperativeLevel(), 0);
