@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kService = "org.a11y.Bus";
 constexpr const char* kPath = "/org/a11y/bus";
 constexpr const char* kStatus = "org.a11y.Status";
+// On the accessibility bus, the registry that screen readers listen through.
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
 // Nothing listens on a device file, so a bridge sent there gives up at once.
 constexpr const char* kNoBus = "unix:path=/dev/null";
 // Each call's own limit; the caller's limit bounds the whole probe.
@@ -150,7 +153,13 @@ AccessibilityBus Ask(const std::string& sessionAddress) {
         const std::string address = AccessibilityBusAddress(session.get());
         if (address.empty()) return AccessibilityBus::Off;
         // A service whose bus cannot be reached would stall the bridge all the same.
-        return OpenBus(address) ? AccessibilityBus::Ready : AccessibilityBus::NoAnswer;
+        const Connection bus = OpenBus(address);
+        if (!bus) return AccessibilityBus::NoAnswer;
+        // The bridge's first call there; it starts the registry if none runs yet. A refusal
+        // comes back at once and is as good as an answer.
+        Call(bus.get(), dbus_message_new_method_call(kRegistry, kRegistryPath, kRegistry,
+                                                     "GetRegisteredEvents"));
+        return AccessibilityBus::Ready;
     } catch (const NoAnswer&) {
         return AccessibilityBus::NoAnswer;
     }

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <signal.h>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,7 +116,8 @@ TEST(AccessibilityBus, TheUsersOwnChoiceOfBridgeStands) {
 }
 
 // What the desktop's accessibility service does when asked.
-enum class Service { None, Off, On, Silent };
+// (SilentRegistry: accessibility is on, and the registry on its bus never answers.)
+enum class Service { None, Off, On, Silent, SilentRegistry };
 
 // A private session bus (dbus-daemon) with a stand-in for the desktop's accessibility
 // service, which names that same bus as the accessibility bus.
@@ -128,16 +129,23 @@ class AccessibilityDesktop {
             << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                "<allow own=\"*\"/></policy></busconfig>\n";
-        const std::string command =
-            "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" +
-            (folder_ / "bus.conf").string();
-        FILE* out = ::popen(command.c_str(), "r");
-        char line[512] = {};
-        if (out && std::fgets(line, sizeof line, out)) address_ = line;
-        if (out && std::fgets(line, sizeof line, out)) pid_ = std::atoi(line);
-        if (out) ::pclose(out);
-        while (!address_.empty() && address_.back() == '\n')
-            address_.pop_back();
+        // Our own child, so that it can be ended and waited for.
+        const std::string config = "--config-file=" + (folder_ / "bus.conf").string();
+        int out[2];
+        if (::pipe(out) != 0) return;
+        const std::string print = "--print-address=" + std::to_string(out[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(out[0]);
+            ::execlp("dbus-daemon", "dbus-daemon", "--nofork", print.c_str(), config.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+            address_ += c;
+        ::close(out[0]);
         if (address_.empty() || service == Service::None) return;
         service_ = std::thread([this, service] { Serve(service); });
         while (!ready_ && !stop_)
@@ -146,11 +154,7 @@ class AccessibilityDesktop {
     ~AccessibilityDesktop() {
         stop_ = true;
         if (service_.joinable()) service_.join();
-        if (pid_ > 0 && ::kill(pid_, SIGTERM) == 0) {
-            // It removes its socket as it ends; the folder goes after.
-            for (int i = 0; i < 200 && ::kill(pid_, 0) == 0; ++i)
-                std::this_thread::sleep_for(5ms);
-        }
+        if (pid_ > 0 && ::kill(pid_, SIGTERM) == 0) ::waitpid(pid_, nullptr, 0);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
@@ -163,16 +167,20 @@ class AccessibilityDesktop {
         DBusConnection* c = dbus_connection_open_private(address_.c_str(), &error);
         if (c && dbus_bus_register(c, &error) &&
             dbus_bus_request_name(c, "org.a11y.Bus", 0, &error) ==
-                DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+                DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER &&
+            (service != Service::SilentRegistry ||
+             dbus_bus_request_name(c, "org.a11y.atspi.Registry", 0, &error) ==
+                 DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER))
             ready_ = true;
         else
             stop_ = true;
         dbus_error_free(&error);
         while (!stop_ && dbus_connection_read_write(c, 20)) {
             while (DBusMessage* m = dbus_connection_pop_message(c)) {
-                if (service != Service::Silent &&
+                const bool toRegistry = dbus_message_has_interface(m, "org.a11y.atspi.Registry");
+                if (service != Service::Silent && !toRegistry &&
                     dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_METHOD_CALL)
-                    Answer(c, m, service == Service::On);
+                    Answer(c, m, service != Service::Off);
                 dbus_message_unref(m);
             }
         }
@@ -220,7 +228,9 @@ TEST(AccessibilityBus, TheBridgeRunsOnlyWhenTheDesktopsAccessibilityIsOnAndAnswe
          {Case{"accessibility on", Service::On, AccessibilityBus::Ready},
           Case{"accessibility off", Service::Off, AccessibilityBus::Off},
           Case{"no accessibility service", Service::None, AccessibilityBus::Off},
-          Case{"a service that never answers", Service::Silent, AccessibilityBus::NoAnswer}}) {
+          Case{"a service that never answers", Service::Silent, AccessibilityBus::NoAnswer},
+          Case{"a registry that never answers", Service::SilentRegistry,
+               AccessibilityBus::NoAnswer}}) {
         SCOPED_TRACE(c.desktop);
         const AccessibilityDesktop desktop(c.service);
         ASSERT_FALSE(desktop.Address().empty()) << "dbus-daemon did not start";
