@@ -1,7 +1,8 @@
-#include "game/run/accessibility_bus.h"
+#include "runtime/accessibility_bus.h"
 
 #include <dbus/dbus.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -9,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace ModMain {
+namespace rt {
 namespace {
 
 // The service the desktop runs for screen readers, and what Qt's bridge reads from it.
@@ -142,10 +143,11 @@ Connection OpenBus(const std::string& address) {
 
 // The bridge's own questions, in its order: the session bus, the service and its flags,
 // then the accessibility bus itself.
-AccessibilityBus Ask(const std::string& sessionAddress) {
+AccessibilityBus Ask(const std::string& sessionAddress, std::atomic<bool>& sessionAnswered) {
     try {
         const Connection session = OpenBus(sessionAddress);
         if (!session) return AccessibilityBus::Off;
+        sessionAnswered = true;
         if (!ServiceRuns(session.get())) return AccessibilityBus::Off;
         if (!StatusFlag(session.get(), "ScreenReaderEnabled") &&
             !StatusFlag(session.get(), "IsEnabled"))
@@ -161,32 +163,41 @@ AccessibilityBus Ask(const std::string& sessionAddress) {
                                                      "GetRegisteredEvents"));
         return AccessibilityBus::Ready;
     } catch (const NoAnswer&) {
-        return AccessibilityBus::NoAnswer;
+        return sessionAnswered ? AccessibilityBus::NoAnswer : AccessibilityBus::SessionBusSilent;
     }
 }
 
 }  // namespace
 
 AccessibilityBus ProbeAccessibilityBus(std::chrono::milliseconds limit) {
-    auto answer = std::make_shared<std::promise<AccessibilityBus>>();
-    std::future<AccessibilityBus> result = answer->get_future();
+    struct Shared {
+        std::promise<AccessibilityBus> answer;
+        std::atomic<bool> sessionAnswered{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::future<AccessibilityBus> result = shared->answer.get_future();
     // A bus that never answers keeps this thread waiting; it holds nothing of the caller's,
     // so it is left behind.
-    std::thread([answer, address = SessionBusAddress()] {
-        answer->set_value(Ask(address));
+    std::thread([shared, address = SessionBusAddress()] {
+        shared->answer.set_value(Ask(address, shared->sessionAnswered));
     }).detach();
-    if (result.wait_for(limit) != std::future_status::ready) return AccessibilityBus::NoAnswer;
+    if (result.wait_for(limit) != std::future_status::ready)
+        return shared->sessionAnswered ? AccessibilityBus::NoAnswer
+                                       : AccessibilityBus::SessionBusSilent;
     return result.get();
 }
 
-void KeepAccessibilityFromBlocking(std::chrono::milliseconds limit) {
+AccessibilityBus KeepAccessibilityFromBlocking(std::chrono::milliseconds limit) {
+    // Asked even when the user chose the bridge's bus: the editor's menu bar still needs to
+    // know whether the session bus answers.
+    const AccessibilityBus found = ProbeAccessibilityBus(limit);
     // The user's own choices stand: a bus named for the bridge, or the bridge forced on.
-    if (std::getenv("AT_SPI_BUS_ADDRESS") || std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-        return;
-    if (ProbeAccessibilityBus(limit) == AccessibilityBus::Ready) return;
+    const bool chosen =
+        std::getenv("AT_SPI_BUS_ADDRESS") || std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     // Given a bus address, the bridge neither asks the session bus nor watches for the
     // service to appear later.
-    ::setenv("AT_SPI_BUS_ADDRESS", kNoBus, 1);
+    if (!chosen && found != AccessibilityBus::Ready) ::setenv("AT_SPI_BUS_ADDRESS", kNoBus, 1);
+    return found;
 }
 
-}  // namespace ModMain
+}  // namespace rt

@@ -1,5 +1,5 @@
 // The game asks the accessibility service before Qt's bridge may, and never waits long.
-#include "game/run/accessibility_bus.h"
+#include "runtime/accessibility_bus.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 namespace zvtest {
 namespace {
 
-using ModMain::AccessibilityBus;
+using rt::AccessibilityBus;
 using namespace std::chrono_literals;
 
 // Sets (or unsets) one variable for a test and puts back what was there.
@@ -89,15 +89,15 @@ TEST(AccessibilityBus, ASilentOrMissingSessionBusStopsTheBridgeWithoutWaiting) {
         // Qt's bridge would wait on this bus for ever, with the windows unpainted.
         const SilentBus silent;
         const ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", silent.Address().c_str());
-        EXPECT_EQ(ModMain::ProbeAccessibilityBus(200ms), AccessibilityBus::NoAnswer);
-        ModMain::KeepAccessibilityFromBlocking(200ms);
+        EXPECT_EQ(rt::ProbeAccessibilityBus(200ms), AccessibilityBus::SessionBusSilent);
+        EXPECT_EQ(rt::KeepAccessibilityFromBlocking(200ms), AccessibilityBus::SessionBusSilent);
         ASSERT_NE(std::getenv("AT_SPI_BUS_ADDRESS"), nullptr);
         EXPECT_STREQ(std::getenv("AT_SPI_BUS_ADDRESS"), "unix:path=/dev/null");
     }
     ::unsetenv("AT_SPI_BUS_ADDRESS");
     const ScopedEnv missing("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    EXPECT_EQ(ModMain::ProbeAccessibilityBus(5s), AccessibilityBus::Off);
-    ModMain::KeepAccessibilityFromBlocking(5s);
+    EXPECT_EQ(rt::ProbeAccessibilityBus(5s), AccessibilityBus::Off);
+    rt::KeepAccessibilityFromBlocking(5s);
     EXPECT_NE(std::getenv("AT_SPI_BUS_ADDRESS"), nullptr);
 }
 
@@ -106,12 +106,13 @@ TEST(AccessibilityBus, TheUsersOwnChoiceOfBridgeStands) {
     const ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", silent.Address().c_str());
     {
         const ScopedEnv chosen("AT_SPI_BUS_ADDRESS", "unix:path=/run/user/1000/at-spi/bus");
-        ModMain::KeepAccessibilityFromBlocking(200ms);
+        // Still asked, for the editor's menu bar must not wait on the silent bus either.
+        EXPECT_EQ(rt::KeepAccessibilityFromBlocking(200ms), AccessibilityBus::SessionBusSilent);
         EXPECT_STREQ(std::getenv("AT_SPI_BUS_ADDRESS"), "unix:path=/run/user/1000/at-spi/bus");
     }
     const ScopedEnv noChoice("AT_SPI_BUS_ADDRESS", nullptr);
     const ScopedEnv forced("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    ModMain::KeepAccessibilityFromBlocking(200ms);
+    rt::KeepAccessibilityFromBlocking(200ms);
     EXPECT_EQ(std::getenv("AT_SPI_BUS_ADDRESS"), nullptr);
 }
 
@@ -235,8 +236,8 @@ TEST(AccessibilityBus, TheBridgeRunsOnlyWhenTheDesktopsAccessibilityIsOnAndAnswe
         const AccessibilityDesktop desktop(c.service);
         ASSERT_FALSE(desktop.Address().empty()) << "dbus-daemon did not start";
         const ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", desktop.Address().c_str());
-        EXPECT_EQ(ModMain::ProbeAccessibilityBus(5s), c.expected);
-        ModMain::KeepAccessibilityFromBlocking(5s);
+        EXPECT_EQ(rt::ProbeAccessibilityBus(5s), c.expected);
+        rt::KeepAccessibilityFromBlocking(5s);
         EXPECT_EQ(std::getenv("AT_SPI_BUS_ADDRESS") == nullptr,
                   c.expected == AccessibilityBus::Ready);
         ::unsetenv("AT_SPI_BUS_ADDRESS");
