@@ -3,9 +3,18 @@
 #include <QScreen>
 
 #include "editor/frm_editor.h"
+#include "runtime/accessibility_bus.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Before the first widget wakes Qt's screen-reader bridge (only these platforms have one).
+    if (const QString platform = QGuiApplication::platformName();
+        platform == "xcb" || platform.startsWith("wayland")) {
+        // The menu bar asks the session bus for a desktop-wide menu and would wait on a
+        // silent one just as the bridge does; the menus then stay in the window.
+        if (rt::KeepAccessibilityFromBlocking() == rt::AccessibilityBus::SessionBusSilent)
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    }
     // Ties the windows to their menu entry, for the desktop's task bar and icons.
     QGuiApplication::setDesktopFileName("org.zephyrvale.Editor");
     frmEditor window;

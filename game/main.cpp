@@ -12,9 +12,14 @@
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/terminate_signal.h"
+#include "runtime/accessibility_bus.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Before the first widget wakes Qt's screen-reader bridge (only these platforms have one).
+    if (const QString platform = QGuiApplication::platformName();
+        platform == "xcb" || platform.startsWith("wayland"))
+        rt::KeepAccessibilityFromBlocking();
     // Ties the windows to their menu entry, for the desktop's task bar and icons.
     QGuiApplication::setDesktopFileName("org.zephyrvale.Zephyrvale");
     // Qt has taken its own options (-platform, -display, ...) out of the list by now.
