@@ -244,8 +244,15 @@ void PresentationView::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(shown_), frame_, QRectF(frame_.rect()));
         return;
     }
-    for (const QRect& r : inside)
-        painter.drawImage(r.topLeft(), frame_, r.translated(-shown_.topLeft()));
+    // In strips of at most 64 rows: Qt blends a taller one under a clip of several rectangles
+    // on its thread pool, and waking those threads costs more than the copy.
+    constexpr int kStripRows = 64;
+    for (const QRect& r : inside) {
+        for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+            const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), frame_, strip.translated(-shown_.topLeft()));
+        }
+    }
 }
 
 void PresentationView::resizeEvent(QResizeEvent*) {
