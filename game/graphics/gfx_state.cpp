@@ -7,6 +7,7 @@
 namespace ModGFX {
 
 Surface PrimarySurf, BackBuffer;
+uint64_t BackBufferUses = 0;
 Surface HelpSurf;
 Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf, SoftwareSurf,
     PresentsSurf;
@@ -23,6 +24,7 @@ dx7::DDGAMMARAMP SavedRamp;
 dx7::DDGAMMARAMP GammaRamp;
 bool RepaintWholeLevel = false;
 LevelPicture ShownLevel;
+EndScreenPicture ShownEndScreen;
 
 RepeatedFailure DrawFailure, GammaFailure;
 
@@ -54,6 +56,7 @@ void ResetForTesting() {
     GammaRamp = {};
     RepaintWholeLevel = false;
     ShownLevel = {};
+    ShownEndScreen = {};
     DrawFailure = {};
     GammaFailure = {};
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/platform/dx7.h"
 #include "runtime/convert.h"
@@ -15,15 +17,19 @@ namespace ModGFX {
 
 using Surface = std::shared_ptr<dx7::DirectDrawSurface7>;
 
+// The visible primary and the back buffer every frame is drawn in.
+extern Surface PrimarySurf, BackBuffer;
+// How often a drawer took the back buffer (through Use), so that a drawer can tell whether
+// another one drew there since its own last pass.
+extern uint64_t BackBufferUses;
+
 // The surface to draw on; one that was never made (or was released) is the run-time
 // library's "object not set" error, which the drawer's own error path then handles.
 inline dx7::DirectDrawSurface7& Use(const Surface& surface) {
     if (!surface) throw rt::RuntimeError(rt::kObjectNotSet);
+    if (&surface == &BackBuffer) ++BackBufferUses;
     return *surface;
 }
-
-// The visible primary and the back buffer every frame is drawn in.
-extern Surface PrimarySurf, BackBuffer;
 // The off-screen surfaces, in the order CreateSurfaces makes them.
 extern Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf,
     SoftwareSurf, PresentsSurf;
@@ -69,6 +75,17 @@ struct LevelPicture {
     LevelPicture() { cells.fill(-1); }
 };
 extern LevelPicture ShownLevel;
+
+// The lines an end screen drew last, with the surfaces it drew them on, the back buffer's use
+// count after that pass and how many of the two buffers hold them. Once both do, and nothing
+// else drew since, a pass with the same lines only flips: it would draw the same picture.
+struct EndScreenPicture {
+    std::vector<std::pair<int32_t, std::string>> lines;  // top and text of each line
+    std::weak_ptr<dx7::DirectDrawSurface7> primary, back;
+    uint64_t uses = 0;
+    int buffersHolding = 0;
+};
+extern EndScreenPicture ShownEndScreen;
 
 // A failure that may come back on every frame (or every ambient step) is logged the first
 // time in a level; later repeats are only counted, and reported in one line when the level

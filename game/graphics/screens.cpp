@@ -55,6 +55,32 @@ std::vector<std::string> WrapWords(const std::string& text) {
     return lines;
 }
 
+using Lines = std::vector<std::pair<int32_t, std::string>>;
+
+// Whether an end screen must draw its lines: not when both buffers already hold them on the
+// same surfaces and no other drawer took the back buffer since (this pass took it once).
+bool EndScreenMustDraw(const Lines& lines) {
+    EndScreenPicture& shown = ShownEndScreen;
+    const bool same = shown.lines == lines && BackBufferUses == shown.uses + 1 &&
+                      shown.primary.lock() == PrimarySurf && shown.back.lock() == BackBuffer &&
+                      !BackBuffer->IsLost();
+    shown.uses = BackBufferUses;
+    if (!same) {
+        shown.lines = lines;
+        shown.primary = PrimarySurf;
+        shown.back = BackBuffer;
+        shown.buffersHolding = 0;
+    }
+    if (shown.buffersHolding == 2) return false;
+    ++shown.buffersHolding;
+    return true;
+}
+
+void DrawLines(DirectDrawSurface7& back, const Lines& lines) {
+    for (const auto& [y, text] : lines)
+        back.DrawText(5, y, text, false);
+}
+
 }  // namespace
 
 void DrawLoadingScreen() {
@@ -65,40 +91,48 @@ void DrawLoadingScreen() {
     ShowBackBuffer();
 }
 
+// The end screens are drawn on every pass of the loop; a pass that would draw what both
+// buffers already hold only flips.
 void DrawCompletedScreen() {
     DirectDrawSurface7& back = Use(BackBuffer);
     UseScreenFont(back);
     SetAmbientGamma(0, 0, 0);
-    back.BltColorFill(kWholeScreen, 0);
-    back.DrawText(5, 5, "Well Done. You've completed Zephyrvale", false);
-    back.DrawText(5, 30, "Total Points: " + rt::Str(GameState::Points), false);
+    const Lines lines{{5, "Well Done. You've completed Zephyrvale"},
+                      {30, "Total Points: " + rt::Str(GameState::Points)}};
+    if (EndScreenMustDraw(lines)) {
+        back.BltColorFill(kWholeScreen, 0);
+        DrawLines(back, lines);
+    }
     ShowBackBuffer();
 }
 
 void DrawOutOfTimeScreen() {
     DirectDrawSurface7& back = Use(BackBuffer);
     UseScreenFont(back);
-    back.BltColorFill(kWholeScreen, 0);
+    const Lines lines{{5, "Oh Well. You Ran Out of time."},
+                      {30, "Total Points: " + rt::Str(GameState::Points)},
+                      {55, "Password: " + ModMain::LevelListLine(GameState::LevelNumber)}};
+    const bool draw = EndScreenMustDraw(lines);
+    if (draw) back.BltColorFill(kWholeScreen, 0);
     SetAmbientGamma(0, 0, 0);
-    back.DrawText(5, 5, "Oh Well. You Ran Out of time.", false);
-    back.DrawText(5, 30, "Total Points: " + rt::Str(GameState::Points), false);
-    back.DrawText(5, 55, "Password: " + ModMain::LevelListLine(GameState::LevelNumber), false);
+    if (draw) DrawLines(back, lines);
     ShowBackBuffer();
 }
 
 void DrawLoadFailedScreen() {
     DirectDrawSurface7& back = Use(BackBuffer);
     UseScreenFont(back);
-    back.BltColorFill(kWholeScreen, 0);
-    SetAmbientGamma(0, 0, 0);
-    back.DrawText(5, 5, "SORRY, LEVEL " + rt::Str(GameState::LevelNumber) + " COULD NOT BE LOADED",
-                  false);
+    Lines lines{{5, "SORRY, LEVEL " + rt::Str(GameState::LevelNumber) + " COULD NOT BE LOADED"}};
     int y = 30;
     for (const std::string& line : WrapWords(ModMain::UpperCase(GameState::LevelLoadFailure))) {
-        back.DrawText(5, y, line, false);
+        lines.emplace_back(y, line);
         y += 25;
     }
-    back.DrawText(5, y, "TOTAL POINTS: " + rt::Str(GameState::Points), false);
+    lines.emplace_back(y, "TOTAL POINTS: " + rt::Str(GameState::Points));
+    const bool draw = EndScreenMustDraw(lines);
+    if (draw) back.BltColorFill(kWholeScreen, 0);
+    SetAmbientGamma(0, 0, 0);
+    if (draw) DrawLines(back, lines);
     ShowBackBuffer();
 }
 

@@ -185,6 +185,29 @@ TEST_F(GoldenTest, LevelLoadFailedScreen) {
     Compare("load_failed", {{0, 0, 640, 110}});
 }
 
+// A pass of an end screen with nothing new only flips; after any other picture, and when a
+// line changes, the next passes draw again, so every pass shows the screen as it stands.
+TEST_F(GoldenTest, EndScreenPassesShowTheScreenAsItStands) {
+    GS::Points = 1500;
+    ModGFX::DrawCompletedScreen();
+    const QImage completed = Shot();
+    const auto passes = [](const QImage& shows, const char* after) {
+        for (int i = 0; i < 4; ++i) {
+            ModGFX::DrawCompletedScreen();
+            ASSERT_TRUE(Shot() == shows) << "pass " << i << " after " << after;
+        }
+    };
+    passes(completed, "the first");
+    ModGFX::DrawLoadingScreen();
+    ASSERT_FALSE(Shot() == completed);
+    passes(completed, "another picture");
+    GS::Points = 1600;
+    ModGFX::DrawCompletedScreen();
+    const QImage more = Shot();
+    EXPECT_FALSE(more == completed);
+    passes(more, "a changed line");
+}
+
 // What a reader makes of the shown picture enlarged by a whole factor, as the game window
 // shows it: tesseract's reading in capitals, or nothing when tesseract is missing.
 std::optional<std::string> Read(const QImage& shot, int scale) {
