@@ -42,6 +42,10 @@ class BlockTags {
     uint64_t At(int column, int row) const {
         return tags_[static_cast<size_t>(row) * columns_ + column];
     }
+    // The tags of a row's blocks from this column on, one after the other.
+    const uint64_t* From(int column, int row) const {
+        return tags_.data() + static_cast<size_t>(row) * columns_ + column;
+    }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     int Width() const { return width_; }

@@ -111,7 +111,10 @@ void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
         return reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
     };
     const auto shown = [&](int y) { return source_.data() + static_cast<size_t>(y) * w; };
+    const size_t rowTagBytes = static_cast<size_t>(tags.Columns()) * sizeof(uint64_t);
     for (int row = 0; row < tags.Rows(); ++row) {
+        // Most block rows hold only blocks already shown.
+        if (std::memcmp(tags.From(0, row), shownTags_.From(0, row), rowTagBytes) == 0) continue;
         const int top = row * kBlock, rows = tags.BlockHeight(row);
         int first = -1;  // the first column of a run of changed blocks
         for (int column = 0; column <= tags.Columns(); ++column) {

@@ -159,7 +159,15 @@ void Surface::CopyAligned(const Surface& src, int sl, int st, int dx, int dy, in
     constexpr int kBlock = BlockTags::kBlock;
     const int columnShift = (sl - dx) / kBlock, rowShift = (st - dy) / kBlock;
     const int right = dx + w, bottom = dy + h;
+    const int firstColumn = dx / kBlock, lastColumn = (right - 1) / kBlock;
+    const size_t rowTagBytes = static_cast<size_t>(lastColumn - firstColumn + 1) * sizeof(uint64_t);
     for (int row = dy / kBlock; row <= (bottom - 1) / kBlock; ++row) {
+        // A block with its source block's tag holds those pixels already, whole or in part.
+        if (std::memcmp(tags_.From(firstColumn, row),
+                        src.tags_.From(firstColumn + columnShift, row + rowShift),
+                        rowTagBytes) == 0) {
+            continue;
+        }
         const int top = std::max(row * kBlock, dy);
         const int end = std::min(row * kBlock + kBlock, bottom);
         const bool wholeRows = top == row * kBlock && end - top == tags_.BlockHeight(row);
@@ -173,22 +181,19 @@ void Surface::CopyAligned(const Surface& src, int sl, int st, int dx, int dy, in
             }
             runLeft = -1;
         };
-        for (int column = dx / kBlock; column <= (right - 1) / kBlock; ++column) {
-            const int left = std::max(column * kBlock, dx);
-            const int stop = std::min(column * kBlock + kBlock, right);
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             uint64_t& tag = tags_.At(column, row);
-            bool copy = true;
-            if (wholeRows && left == column * kBlock && stop - left == tags_.BlockWidth(column)) {
-                const uint64_t from = src.tags_.At(column + columnShift, row + rowShift);
-                copy = tag != from;
-                tag = from;
-            } else {
-                tag = BlockTags::Fresh();  // part of a block: its pixels are new
-            }
-            if (!copy) {
+            const uint64_t from = src.tags_.At(column + columnShift, row + rowShift);
+            if (tag == from) {
                 copyRun();
                 continue;
             }
+            const int left = std::max(column * kBlock, dx);
+            const int stop = std::min(column * kBlock + kBlock, right);
+            // A block filled whole takes its source's tag; part of a block has new pixels.
+            const bool whole =
+                wholeRows && left == column * kBlock && stop - left == tags_.BlockWidth(column);
+            tag = whole ? from : BlockTags::Fresh();
             if (runLeft < 0) runLeft = left;
             runRight = stop;
         }

@@ -44,8 +44,8 @@ class Surface : public DirectDrawSurface7 {
   private:
     void CheckNotLost();
     void TakePixels();
-    // A plain copy of whole blocks, block-aligned in both surfaces: blocks whose tag this one
-    // already has are skipped, the others copied with their tags.
+    // A plain copy, block-aligned in both surfaces: blocks that already have their source
+    // block's tag are skipped, the others copied (taking the tag when copied whole).
     void CopyAligned(const Surface& src, int sl, int st, int dx, int dy, int w, int h);
     bool LostAt(uint64_t lossEpoch) const;
 

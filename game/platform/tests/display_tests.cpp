@@ -532,8 +532,8 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
     };
     const RECT whole{0, 0, 640, 480};
     for (int frame = 0; frame < 60; ++frame) {
-        const int what = next(10);
-        if (what != 9) blt(*back, 0, 0, *level, whole, 0);
+        const int what = next(11);
+        if (what != 10) blt(*back, 0, 0, *level, whole, 0);
         switch (what) {
             case 0:  // a few cells re-laid, some with the tile they had
                 for (int k = 0; k < 3; ++k) {
@@ -568,6 +568,11 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
             case 6:  // the last picture copied back, then changed a little
                 blt(*back, 0, 0, *primary, whole, 0);
                 back->BltColorFill({100, 100, 101, 101}, kRed);
+                break;
+            case 8:  // part of some blocks copied from the level, then all of them
+                back->BltColorFill({90, 90, 120, 120}, kRed);
+                blt(*back, 0, 0, *level, {0, 0, 100, 100}, 0);
+                blt(*back, 0, 0, *level, whole, 0);
                 break;
             case 7:  // level blocks copied onto other places, aligned, and into the edge
                      // blocks of the heads-up window, narrower than the level's
