@@ -2,8 +2,9 @@
 // Damage tracking without comparing pictures: every 16 × 16 block of a surface carries a tag.
 // A write to a block gives it a tag never used before; a blit that fills a whole block from
 // one block of its source hands the source's tag on (an edge block, narrower, takes the part
-// it reaches). So two blocks with one tag hold the same pixels as far as both reach, and a
-// blit or a presentation skips every block whose tag it already has.
+// it reaches), and a block of one colour (filled whole, or copied whole from blocks of that
+// colour) has that colour's tag. So two blocks with one tag hold the same pixels as far as
+// both reach, and a blit or a presentation skips every block whose tag it already has.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,36 @@ class BlockTags {
                 At(column, row) = Fresh();
         }
     }
+    // Blocks that [left, right) × [top, bottom) covers whole are of the colour; the others
+    // it touches hold new pixels.
+    void Filled(int left, int top, int right, int bottom, uint16_t colour) {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, width_);
+        bottom = std::min(bottom, height_);
+        if (left >= right || top >= bottom) return;
+        for (int row = top / kBlock; row <= (bottom - 1) / kBlock; ++row) {
+            const bool rows = top <= row * kBlock && bottom >= row * kBlock + BlockHeight(row);
+            for (int column = left / kBlock; column <= (right - 1) / kBlock; ++column) {
+                const bool whole = rows && left <= column * kBlock &&
+                                   right >= column * kBlock + BlockWidth(column);
+                At(column, row) = whole ? Solid(colour) : Fresh();
+            }
+        }
+    }
+    // The colour's tag if every block that [left, right) × [top, bottom) touches has it, else 0.
+    uint64_t SolidOver(int left, int top, int right, int bottom) const {
+        const uint64_t first = At(left / kBlock, top / kBlock);
+        if (!(first & kSolid)) return 0;
+        for (int row = top / kBlock; row <= (bottom - 1) / kBlock; ++row) {
+            for (int column = left / kBlock; column <= (right - 1) / kBlock; ++column) {
+                if (At(column, row) != first) return 0;
+            }
+        }
+        return first;
+    }
+    static uint64_t Solid(uint16_t colour) { return kSolid | colour; }
+
     uint64_t& At(int column, int row) {
         return tags_[static_cast<size_t>(row) * columns_ + column];
     }
@@ -68,6 +99,7 @@ class BlockTags {
     }
 
   private:
+    static constexpr uint64_t kSolid = uint64_t{1} << 63;  // above every counted tag
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
     std::vector<uint64_t> tags_;
 };

@@ -112,10 +112,9 @@ void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RE
     sb = std::min<int64_t>(sb, st + (Height() - dy));
     if (sr <= sl || sb <= st) return;
     const int w = static_cast<int>(sr - sl), h = static_cast<int>(sb - st);
-    constexpr int kBlock = BlockTags::kBlock;
-    if (!keyed && src != this && (dx - sl) % kBlock == 0 && (dy - st) % kBlock == 0) {
-        CopyAligned(*src, static_cast<int>(sl), static_cast<int>(st), static_cast<int>(dx),
-                    static_cast<int>(dy), w, h);
+    if (!keyed && src != this) {
+        CopyBlocks(*src, static_cast<int>(sl), static_cast<int>(st), static_cast<int>(dx),
+                   static_cast<int>(dy), w, h);
         return;
     }
     tags_.Written(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + w,
@@ -155,17 +154,18 @@ void Surface::BltFast(int32_t x, int32_t y, DirectDrawSurface7& source, const RE
     }
 }
 
-void Surface::CopyAligned(const Surface& src, int sl, int st, int dx, int dy, int w, int h) {
+void Surface::CopyBlocks(const Surface& src, int sl, int st, int dx, int dy, int w, int h) {
     constexpr int kBlock = BlockTags::kBlock;
+    const bool aligned = (dx - sl) % kBlock == 0 && (dy - st) % kBlock == 0;
     const int columnShift = (sl - dx) / kBlock, rowShift = (st - dy) / kBlock;
     const int right = dx + w, bottom = dy + h;
     const int firstColumn = dx / kBlock, lastColumn = (right - 1) / kBlock;
     const size_t rowTagBytes = static_cast<size_t>(lastColumn - firstColumn + 1) * sizeof(uint64_t);
     for (int row = dy / kBlock; row <= (bottom - 1) / kBlock; ++row) {
         // A block with its source block's tag holds those pixels already, whole or in part.
-        if (std::memcmp(tags_.From(firstColumn, row),
-                        src.tags_.From(firstColumn + columnShift, row + rowShift),
-                        rowTagBytes) == 0) {
+        if (aligned && std::memcmp(tags_.From(firstColumn, row),
+                                   src.tags_.From(firstColumn + columnShift, row + rowShift),
+                                   rowTagBytes) == 0) {
             continue;
         }
         const int top = std::max(row * kBlock, dy);
@@ -183,17 +183,20 @@ void Surface::CopyAligned(const Surface& src, int sl, int st, int dx, int dy, in
         };
         for (int column = firstColumn; column <= lastColumn; ++column) {
             uint64_t& tag = tags_.At(column, row);
-            const uint64_t from = src.tags_.At(column + columnShift, row + rowShift);
+            const int left = std::max(column * kBlock, dx);
+            const int stop = std::min(column * kBlock + kBlock, right);
+            // Across blocks, only blocks of one colour tell what the copy brings.
+            const uint64_t from = aligned ? src.tags_.At(column + columnShift, row + rowShift)
+                                          : src.tags_.SolidOver(left + sl - dx, top + st - dy,
+                                                                stop + sl - dx, end + st - dy);
             if (tag == from) {
                 copyRun();
                 continue;
             }
-            const int left = std::max(column * kBlock, dx);
-            const int stop = std::min(column * kBlock + kBlock, right);
             // A block filled whole takes its source's tag; part of a block has new pixels.
             const bool whole =
                 wholeRows && left == column * kBlock && stop - left == tags_.BlockWidth(column);
-            tag = whole ? from : BlockTags::Fresh();
+            tag = whole && from != 0 ? from : BlockTags::Fresh();
             if (runLeft < 0) runLeft = left;
             runRight = stop;
         }
@@ -208,7 +211,7 @@ void Surface::BltColorFill(const RECT& dest, int32_t color) {
     const int l = std::max(0, r.Left), t = std::max(0, r.Top);
     const int rr = std::min(Width(), r.Right), b = std::min(Height(), r.Bottom);
     const auto value = static_cast<uint16_t>(color & 0xFFFF);
-    tags_.Written(l, t, rr, b);
+    tags_.Filled(l, t, rr, b, value);
     for (int y = t; y < b; ++y) {
         uint16_t* d = pixels_ + y * stride_;
         std::fill(d + l, d + rr, value);

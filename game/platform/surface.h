@@ -44,9 +44,10 @@ class Surface : public DirectDrawSurface7 {
   private:
     void CheckNotLost();
     void TakePixels();
-    // A plain copy, block-aligned in both surfaces: blocks that already have their source
-    // block's tag are skipped, the others copied (taking the tag when copied whole).
-    void CopyAligned(const Surface& src, int sl, int st, int dx, int dy, int w, int h);
+    // A plain copy from another surface: blocks that already have what the copy brings (their
+    // source block's tag, block-aligned, or the colour of all the source blocks they take
+    // from) are skipped, the others copied, taking that tag when copied whole.
+    void CopyBlocks(const Surface& src, int sl, int st, int dx, int dy, int w, int h);
     bool LostAt(uint64_t lossEpoch) const;
 
     std::shared_ptr<DisplayCore> core_;

@@ -474,6 +474,9 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
     auto sprite = OffScreen(*dd, 16, 16);  // black is its see-through colour
     sprite->BltColorFill({4, 2, 12, 14}, kRed);
     sprite->SetColorKey(dx7::DDCKEY_SRCBLT, {0, 0});
+    auto plain = OffScreen(*dd, 64, 64);  // the left half of one colour
+    plain->BltColorFill({0, 0, 64, 64}, kGreen);
+    plain->BltFast(32, 0, *tiles, {0, 0, 32, 64}, 0);
     auto level = OffScreen(*dd, 640, 480);
     auto info = OffScreen(*dd, 200, 66);  // not a whole number of blocks either way
     info->BltColorFill({0, 0, 200, 66}, kBlue);
@@ -531,9 +534,9 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
         ASSERT_EQ(wrong, 0u) << "after flip " << flips;
     };
     const RECT whole{0, 0, 640, 480};
-    for (int frame = 0; frame < 60; ++frame) {
-        const int what = next(11);
-        if (what != 10) blt(*back, 0, 0, *level, whole, 0);
+    for (int frame = 0; frame < 90; ++frame) {
+        const int what = next(12);
+        if (what != 11) blt(*back, 0, 0, *level, whole, 0);
         switch (what) {
             case 0:  // a few cells re-laid, some with the tile they had
                 for (int k = 0; k < 3; ++k) {
@@ -569,6 +572,17 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
                 blt(*back, 0, 0, *primary, whole, 0);
                 back->BltColorFill({100, 100, 101, 101}, kRed);
                 break;
+            case 9: {  // blocks of one colour, filled whole and in part, copied onto unaligned
+                const int bx = 16 * next(20), by = 16 * next(15);
+                back->BltColorFill({bx, by, bx + 160, by + 96}, kGreen);
+                const int x = next(600), y = next(440);
+                back->BltColorFill({x, y, x + 1 + next(30), y + 1 + next(30)}, kGreen);
+                back->BltColorFill({0, y + 1, 640, y + 4}, kGreen);  // whole across, not down
+                back->BltColorFill({x + 1, 0, x + 21, 480}, kGreen);  // whole down, not across
+                blt(*back, x - 8 + next(16), y - 8 + next(16), *plain, {}, 0);
+                blt(*back, bx + 1 + next(14), by + next(16), *plain, {}, 0);
+                break;
+            }
             case 8:  // part of some blocks copied from the level, then all of them
                 back->BltColorFill({90, 90, 120, 120}, kRed);
                 blt(*back, 0, 0, *level, {0, 0, 100, 100}, 0);
