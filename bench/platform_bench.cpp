@@ -65,14 +65,18 @@ std::shared_ptr<dx7::DirectDraw7> Display() {
 
 void FullFrameBlitVsMemcpy(benchmark::State& state) {
     auto dd = Display();
-    auto from = Surface(*dd, 640, 480), to = Surface(*dd, 640, 480);
+    // Two sources in turn, so that every block is copied: a blit skips the blocks that hold
+    // their source already.
+    auto from = Surface(*dd, 640, 480), other = Surface(*dd, 640, 480), to = Surface(*dd, 640, 480);
     std::vector<uint16_t> a(640 * 480, 1), b(640 * 480);
     const double base = BaselineNs([&] {
         std::memcpy(b.data(), a.data(), a.size() * 2);
         benchmark::ClobberMemory();
     });
+    bool turn = false;
     RunAgainst(state, base, [&] {
-        to->BltFast(0, 0, *from, {0, 0, 640, 480}, dx7::DDBLTFAST_WAIT);
+        turn = !turn;
+        to->BltFast(0, 0, turn ? *from : *other, {0, 0, 640, 480}, dx7::DDBLTFAST_WAIT);
         benchmark::ClobberMemory();
     });
 }
@@ -80,7 +84,9 @@ BENCHMARK(FullFrameBlitVsMemcpy);
 
 void TileBlitsVsRowCopies(benchmark::State& state) {
     auto dd = Display();
-    auto tiles = Surface(*dd, 96, 1104), level = Surface(*dd, 640, 480);
+    // Two tile sets in turn, so that every tile is copied.
+    auto tiles = Surface(*dd, 96, 1104), others = Surface(*dd, 96, 1104),
+         level = Surface(*dd, 640, 480);
     std::vector<uint16_t> a(96 * 1104, 1), b(640 * 480);
     const double base = BaselineNs([&] {
         for (int cell = 0; cell < 1200; ++cell) {
@@ -92,11 +98,13 @@ void TileBlitsVsRowCopies(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     });
+    bool turn = false;
     RunAgainst(state, base, [&] {
+        turn = !turn;
         for (int cell = 0; cell < 1200; ++cell) {
             const int sx = (cell % 6) * 16, sy = (cell % 69) * 16;
-            level->BltFast((cell / 30) * 16, (cell % 30) * 16, *tiles, {sx, sy, sx + 16, sy + 16},
-                           dx7::DDBLTFAST_WAIT);
+            level->BltFast((cell / 30) * 16, (cell % 30) * 16, turn ? *tiles : *others,
+                           {sx, sy, sx + 16, sy + 16}, dx7::DDBLTFAST_WAIT);
         }
         benchmark::ClobberMemory();
     });

@@ -160,6 +160,18 @@ void Surface::CopyBlocks(const Surface& src, int sl, int st, int dx, int dy, int
     const int columnShift = (sl - dx) / kBlock, rowShift = (st - dy) / kBlock;
     const int right = dx + w, bottom = dy + h;
     const int firstColumn = dx / kBlock, lastColumn = (right - 1) / kBlock;
+    if (aligned && w == kBlock && h == kBlock && dx % kBlock == 0 && dy % kBlock == 0) {
+        // One whole tile, the copy the level picture is made of.
+        uint64_t& tag = tags_.At(firstColumn, dy / kBlock);
+        const uint64_t from = src.tags_.At(firstColumn + columnShift, dy / kBlock + rowShift);
+        if (tag == from) return;
+        tag = from;
+        const uint16_t* s = src.pixels_ + st * src.stride_ + sl;
+        uint16_t* d = pixels_ + dy * stride_ + dx;
+        for (int row = 0; row < kBlock; ++row, s += src.stride_, d += stride_)
+            std::memcpy(d, s, kBlock * sizeof(uint16_t));
+        return;
+    }
     const size_t rowTagBytes = static_cast<size_t>(lastColumn - firstColumn + 1) * sizeof(uint64_t);
     for (int row = dy / kBlock; row <= (bottom - 1) / kBlock; ++row) {
         // A block with its source block's tag holds those pixels already, whole or in part.
