@@ -7,9 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Before the first widget wakes Qt's screen-reader bridge (only these platforms have one).
-    if (const QString platform = QGuiApplication::platformName();
-        platform == "xcb" || platform.startsWith("wayland")) {
+    // Before the first widget wakes Qt's screen-reader bridge.
+    if (rt::PlatformHasBusBridge(QGuiApplication::platformName().toStdString())) {
         // The menu bar asks the session bus for a desktop-wide menu and would wait on a
         // silent one just as the bridge does; the menus then stay in the window.
         if (rt::KeepAccessibilityFromBlocking() == rt::AccessibilityBus::SessionBusSilent)

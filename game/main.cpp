@@ -16,9 +16,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Before the first widget wakes Qt's screen-reader bridge (only these platforms have one).
-    if (const QString platform = QGuiApplication::platformName();
-        platform == "xcb" || platform.startsWith("wayland"))
+    // Before the first widget wakes Qt's screen-reader bridge.
+    if (rt::PlatformHasBusBridge(QGuiApplication::platformName().toStdString()))
         rt::KeepAccessibilityFromBlocking();
     // Ties the windows to their menu entry, for the desktop's task bar and icons.
     QGuiApplication::setDesktopFileName("org.zephyrvale.Zephyrvale");

@@ -6,8 +6,14 @@
 // drawn black. So each program asks first, on a worker thread with a short limit, and lets the
 // bridge run only when a screen reader can use it and everything the bridge asks answered.
 #include <chrono>
+#include <string_view>
 
 namespace rt {
+
+// Whether Qt's platform of this name runs the bridge over the session bus.
+inline bool PlatformHasBusBridge(std::string_view platform) {
+    return platform == "xcb" || platform.starts_with("wayland");
+}
 
 enum class AccessibilityBus {
     Ready,             // accessibility is on and the service and its bus answered

@@ -27,11 +27,7 @@ class BlockTags {
     }
     // New tags for every block that the pixel rectangle [left, right) × [top, bottom) touches.
     void Written(int left, int top, int right, int bottom) {
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, width_);
-        bottom = std::min(bottom, height_);
-        if (left >= right || top >= bottom) return;
+        if (!Clip(left, top, right, bottom)) return;
         for (int row = top / kBlock; row <= (bottom - 1) / kBlock; ++row) {
             for (int column = left / kBlock; column <= (right - 1) / kBlock; ++column)
                 At(column, row) = Fresh();
@@ -40,11 +36,7 @@ class BlockTags {
     // Blocks that [left, right) × [top, bottom) covers whole are of the colour; the others
     // it touches hold new pixels.
     void Filled(int left, int top, int right, int bottom, uint16_t colour) {
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, width_);
-        bottom = std::min(bottom, height_);
-        if (left >= right || top >= bottom) return;
+        if (!Clip(left, top, right, bottom)) return;
         for (int row = top / kBlock; row <= (bottom - 1) / kBlock; ++row) {
             const bool rows = top <= row * kBlock && bottom >= row * kBlock + BlockHeight(row);
             for (int column = left / kBlock; column <= (right - 1) / kBlock; ++column) {
@@ -99,6 +91,15 @@ class BlockTags {
     }
 
   private:
+    // Cuts the rectangle to the picture; false when nothing of it is left.
+    bool Clip(int& left, int& top, int& right, int& bottom) const {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, width_);
+        bottom = std::min(bottom, height_);
+        return left < right && top < bottom;
+    }
+
     static constexpr uint64_t kSolid = uint64_t{1} << 63;  // above every counted tag
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
     std::vector<uint64_t> tags_;
