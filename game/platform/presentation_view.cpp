@@ -1,9 +1,11 @@
 #include "game/platform/presentation_view.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/platform/present_convert.h"
@@ -94,7 +96,7 @@ void PresentationView::Show(const QImage& picture, BlockTags& tags) {
     // Only the changed blocks go through the table and to the window, which then copies
     // only those to the screen.
     for (const QRect& r : changed_) {
-        ConvertRect(r);
+        if (smooth_) ConvertRect(r);
         update(InWindow(r));
     }
     ++presentCount;
@@ -186,17 +188,39 @@ void PresentationView::ConvertRect(const QRect& r) {
                  r.height(), sourceWidth_, gamma_->Data(), scale, dst, stride);
 }
 
+void PresentationView::ConvertWindowRect(const QRect& r, uint32_t* dst, ptrdiff_t stride) const {
+    const int scale = shownScale_;
+    const int x = r.x() - shown_.x(), y = r.y() - shown_.y();
+    const uint32_t* table = gamma_->Data();
+    if (x % scale == 0 && y % scale == 0 && r.width() % scale == 0 && r.height() % scale == 0) {
+        // Whole enlarged pixels, as every changed block is.
+        ConvertFrame(source_.data() + static_cast<size_t>(y / scale) * sourceWidth_ + x / scale,
+                     r.width() / scale, r.height() / scale, sourceWidth_, table, scale, dst,
+                     stride);
+        return;
+    }
+    // Any other part, such as the window system asks for after an overlap.
+    for (int row = 0; row < r.height(); ++row, dst += stride) {
+        const uint16_t* s = source_.data() + static_cast<size_t>((y + row) / scale) * sourceWidth_;
+        for (int column = 0; column < r.width(); ++column)
+            dst[column] = table[s[(x + column) / scale]];
+    }
+}
+
 void PresentationView::Convert() {
     if (sourceWidth_ == 0) return;
     const PresentGeometry geometry = Geometry(sourceWidth_, sourceHeight_);
     const int scale = geometry.prescale;
-    if (frame_.width() != sourceWidth_ * scale || frame_.height() != sourceHeight_ * scale) {
-        frame_ = QImage(sourceWidth_ * scale, sourceHeight_ * scale, QImage::Format_RGB32);
-    }
     shownScale_ = scale;
     shown_ = geometry.shown;
     smooth_ = geometry.smooth;
-    ConvertRect(QRect(0, 0, sourceWidth_, sourceHeight_));
+    if (!smooth_) {
+        frame_ = QImage();
+    } else {
+        if (frame_.width() != sourceWidth_ * scale || frame_.height() != sourceHeight_ * scale)
+            frame_ = QImage(sourceWidth_ * scale, sourceHeight_ * scale, QImage::Format_RGB32);
+        ConvertRect(QRect(0, 0, sourceWidth_, sourceHeight_));
+    }
     shownGeneration_ = gamma_->Generation();
     ++presentCount;
     lastView = this;
@@ -206,9 +230,9 @@ void PresentationView::Convert() {
 
 PresentedFrame PresentationView::Frame() const {
     PresentedFrame f;
-    if (frame_.isNull()) return f;
-    f.width = frame_.width();
-    f.height = frame_.height();
+    if (sourceWidth_ == 0 || shownScale_ == 0) return f;
+    f.width = sourceWidth_ * shownScale_;
+    f.height = sourceHeight_ * shownScale_;
     f.scale = shownScale_;
     f.x = shown_.x();
     f.y = shown_.y();
@@ -223,22 +247,71 @@ PresentedFrame PresentationView::Frame() const {
         }
     }
     f.pixels.resize(static_cast<size_t>(f.width) * f.height);
-    for (int y = 0; y < f.height; ++y) {
-        std::memcpy(f.pixels.data() + static_cast<size_t>(y) * f.width, frame_.constScanLine(y),
-                    static_cast<size_t>(f.width) * 4);
+    if (smooth_) {
+        for (int y = 0; y < f.height; ++y) {
+            std::memcpy(f.pixels.data() + static_cast<size_t>(y) * f.width, frame_.constScanLine(y),
+                        static_cast<size_t>(f.width) * 4);
+        }
+    } else {
+        ConvertWindowRect(QRect(shown_.topLeft(), QSize(f.width, f.height)), f.pixels.data(),
+                          f.width);
     }
     return f;
 }
 
+namespace {
+
+// The 32-bit buffer the painter paints into at one device pixel per pixel, with the offset
+// of the widget in it; null for anything else (a pixmap, a deeper or shallower window, a
+// scaled screen).
+uint32_t* WindowBuffer(QPainter& painter, QPoint& offset, ptrdiff_t& stride, QRect& bounds) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    // Writing into an image shared with another would copy it first.
+    if (image->devicePixelRatio() != 1.0 || !image->isDetached()) return nullptr;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()))
+        return nullptr;
+    offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    stride = image->bytesPerLine() / 4;
+    bounds = image->rect();
+    return reinterpret_cast<uint32_t*>(image->bits());
+}
+
+}  // namespace
+
 void PresentationView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect picture = frame_.isNull() ? QRect() : shown_;
+    const QRect picture = sourceWidth_ == 0 || shownScale_ == 0 ? QRect() : shown_;
     // Black around the picture only; the picture covers the rest. Only what the event asks
     // for is painted, so a few changed blocks cost only their own pixels.
     for (const QRect& r : event->region() - QRegion(picture))
         painter.fillRect(r, Qt::black);
-    if (frame_.isNull()) return;
+    if (picture.isNull()) return;
     const QRegion inside = event->region() & QRegion(picture);
+    if (!smooth_) {
+        // Straight into the window's buffer: no picture of our own the size of the window,
+        // and no copy of it.
+        QPoint offset;
+        ptrdiff_t stride = 0;
+        QRect bounds;
+        if (uint32_t* buffer = WindowBuffer(painter, offset, stride, bounds)) {
+            for (const QRect& r : inside) {
+                const QRect at = r.translated(offset);
+                if (!bounds.contains(at)) continue;
+                ConvertWindowRect(r, buffer + static_cast<ptrdiff_t>(at.y()) * stride + at.x(),
+                                  stride);
+            }
+            return;
+        }
+    }
     if (smooth_) {
         // The whole picture scaled at once, clipped to what is asked for, so that no seams
         // show where two repainted rectangles meet.
@@ -250,10 +323,14 @@ void PresentationView::paintEvent(QPaintEvent* event) {
     // In strips of at most 64 rows: Qt blends a taller one under a clip of several rectangles
     // on its thread pool, and waking those threads costs more than the copy.
     constexpr int kStripRows = 64;
+    if (strip_.width() < shown_.width())
+        strip_ = QImage(shown_.width(), kStripRows, QImage::Format_RGB32);
     for (const QRect& r : inside) {
         for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
             const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
-            painter.drawImage(strip.topLeft(), frame_, strip.translated(-shown_.topLeft()));
+            ConvertWindowRect(strip, reinterpret_cast<uint32_t*>(strip_.bits()),
+                              strip_.bytesPerLine() / 4);
+            painter.drawImage(strip.topLeft(), strip_, QRect(QPoint(0, 0), strip.size()));
         }
     }
 }

@@ -5,6 +5,7 @@
 // mouse clicks and key presses through to the game window beneath.
 #include <QImage>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,7 +48,11 @@ class PresentationView : public QWidget {
     // Copies the changed blocks of `picture` into source_; their rectangles, in picture
     // pixels, banded row by row and sorted left to right.
     void TakeChangedBlocks(const QImage& picture, BlockTags& tags, std::vector<QRect>& changed);
+    // Into frame_, when smoothly scaled.
     void ConvertRect(const QRect& r);
+    // Converts the window rectangle r (inside shown_, not smoothly scaled) into dst, the
+    // pixel where r's top left goes, stride pixels a row.
+    void ConvertWindowRect(const QRect& r, uint32_t* dst, ptrdiff_t stride) const;
     // A rectangle of the picture where it shows in the window.
     QRect InWindow(const QRect& r) const;
 
@@ -57,9 +62,12 @@ class PresentationView : public QWidget {
     int sourceWidth_ = 0, sourceHeight_ = 0;
     uint64_t shownGeneration_ = ~0ull;
     int shownScale_ = 0;
-    QRect shown_;          // where frame_ shows in the window
-    bool smooth_ = false;  // frame_ is smoothly scaled to shown_
-    QImage frame_;         // the converted picture, enlarged by shownScale_
+    QRect shown_;          // where the picture shows in the window
+    bool smooth_ = false;  // smoothly scaled to shown_, from frame_
+    // Only when smoothly scaled: the converted picture, enlarged by shownScale_. Otherwise
+    // a paint converts source_ straight into the window's own buffer.
+    QImage frame_;
+    QImage strip_;  // where a paint into anything else converts first
     std::vector<QRect> changed_;
     bool repaintedWhole_ = false;  // else the last present repainted changed_
 };

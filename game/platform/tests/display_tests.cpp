@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -577,7 +578,7 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
                 back->BltColorFill({bx, by, bx + 160, by + 96}, kGreen);
                 const int x = next(600), y = next(440);
                 back->BltColorFill({x, y, x + 1 + next(30), y + 1 + next(30)}, kGreen);
-                back->BltColorFill({0, y + 1, 640, y + 4}, kGreen);  // whole across, not down
+                back->BltColorFill({0, y + 1, 640, y + 4}, kGreen);   // whole across, not down
                 back->BltColorFill({x + 1, 0, x + 21, 480}, kGreen);  // whole down, not across
                 blt(*back, x - 8 + next(16), y - 8 + next(16), *plain, {}, 0);
                 blt(*back, bx + 1 + next(14), by + next(16), *plain, {}, 0);
@@ -615,6 +616,56 @@ TEST_F(ExclusiveDisplayTest, CopiesAndFlipsThatSkipUnchangedBlocksShowEveryChang
             dd->RestoreAllSurfaces();
         }
     }
+}
+
+// The picture is converted straight into the window's own buffer when painted: what the
+// window system shows, and what a grab of any part of the window renders, must be the
+// primary through the ramp, enlarged, on black.
+TEST_F(ExclusiveDisplayTest, TheWindowHoldsThePictureAfterEveryKindOfRepaint) {
+    window->showNormal();
+    window->resize(1300, 1000);
+    QApplication::processEvents();
+    dx7::detail::GammaTable table;
+    const auto expected = [&](int x, int y) -> uint32_t {
+        x -= 10, y -= 20;  // the picture's place at twice its size
+        if (x < 0 || y < 0 || x >= 1280 || y >= 960) return 0xFF000000u;
+        return table[primary->Pixel(x / 2, y / 2)] | 0xFF000000u;
+    };
+    const auto wrongIn = [&](const QImage& shot, QPoint at) {
+        const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+        size_t wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                wrong += (row[x] | 0xFF000000u) != expected(at.x() + x, at.y() + y);
+        }
+        return wrong;
+    };
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    for (int i = 0; i < 40; ++i)  // stripes a pixel apart, so that any slip shows
+        back->BltColorFill({i * 16, 0, i * 16 + 1 + i % 5, 480}, static_cast<int32_t>(kWhite - i));
+    back->BltColorFill({3, 5, 600, 7}, kRed);
+    primary->Flip(nullptr, 0);
+    ASSERT_EQ(dx7::LastPresentedFrame().scale, 2);
+    const QImage first = onScreen();
+    ASSERT_EQ(first.size(), QSize(1300, 1000));
+    EXPECT_EQ(wrongIn(first, {0, 0}), 0u);
+
+    // A few changed blocks, repainted alone.
+    back->BltFast(0, 0, *primary, {0, 0, 640, 480}, 0);
+    back->BltColorFill({20, 20, 21, 21}, kGreen);
+    back->BltColorFill({630, 470, 640, 480}, kBlue);
+    primary->Flip(nullptr, 0);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted.size(), 2u);
+    EXPECT_EQ(wrongIn(onScreen(), {0, 0}), 0u);
+
+    // Parts that do not fall on whole enlarged pixels, as another window's overlap leaves.
+    for (const QRect& r : {QRect(0, 0, 1300, 1000), QRect(11, 21, 37, 5), QRect(5, 3, 9, 40),
+                           QRect(1287, 977, 13, 23)})
+        EXPECT_EQ(wrongIn(window->grab(r).toImage(), r.topLeft()), 0u) << r.x() << " " << r.y();
 }
 
 TEST_F(ExclusiveDisplayTest, MinimisingLosesTheSurfacesUntilRestored) {
