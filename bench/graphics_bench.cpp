@@ -151,6 +151,13 @@ void Level(bool spotLighting) {
     GS::ShowInfo = GS::ShowTimer = GS::ShowFps = 0;
 }
 
+// A frame composed, flipped and painted: the paint converts the changed blocks into the
+// window's buffer.
+void PresentedFrame() {
+    ModGFX::DrawGameFrame();
+    QApplication::processEvents();
+}
+
 // One frame with the player a pixel further along the row, so every frame shows a new picture.
 void WalkingFrame(int& step) {
     step = (step + 1) % 600;
@@ -158,7 +165,7 @@ void WalkingFrame(int& step) {
     GS::PlayerY = 15;
     GS::PlayerPixelX = static_cast<int16_t>(step);
     GS::PlayerPixelY = 240;
-    ModGFX::DrawGameFrame();
+    PresentedFrame();
 }
 
 // One frame per iteration; the player walks.
@@ -211,7 +218,7 @@ void BM_FramePlayerMovedTwoCells(benchmark::State& state) {
         GS::PlayerY = 15;
         GS::PlayerPixelX = static_cast<int16_t>(GS::PlayerX * 16);
         GS::PlayerPixelY = 240;
-        ModGFX::DrawGameFrame();
+        PresentedFrame();
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
