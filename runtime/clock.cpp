@@ -29,13 +29,14 @@ class SystemClock : public Clock {
     void Sleep(int64_t ms) override {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>& waitForEvent) override {
+    void WaitForEvent(int64_t ms, const EventWait& waitForEvent) override {
         using namespace std::chrono;
         if (ms <= 0) return;
+        // The wait ends on the millisecond itself, so a job waited for runs on its tick
+        // instead of drifting a little later every period.
         const auto deadline = start_ + milliseconds(Milliseconds() + ms);
-        if (ms > 1 && waitForEvent(ms - 1)) return;
-        // Event timers keep whole milliseconds at best; the rest is slept through, so a job
-        // waited for runs on its tick instead of drifting a little later every period.
+        if (waitForEvent(deadline)) return;
+        // A wait that could not last (no event loop) or ended a little early sleeps the rest.
         std::this_thread::sleep_until(deadline);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one clock behind the DirectX-style tick counter and the seconds-since-midnight timer.
 // Tests replace it, so a whole game run passes in far less real time than it shows.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,9 +18,10 @@ class Clock {
     // Waits (or, for a test clock, lets time pass) for the given milliseconds.
     virtual void Sleep(int64_t ms) = 0;
     // Waits at most ms for something from outside (a window event), and ends the wait on
-    // the millisecond the time is up. `waitForEvent` blocks for about the given time, or less
-    // when an event comes, and says whether one came.
-    virtual void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>& waitForEvent) = 0;
+    // the millisecond the time is up. `waitForEvent` blocks until the given moment of the
+    // steady clock, or less when an event comes, and says whether one came.
+    using EventWait = std::function<bool(std::chrono::steady_clock::time_point)>;
+    virtual void WaitForEvent(int64_t ms, const EventWait& waitForEvent) = 0;
 };
 
 // The clock in force: the system clock unless a test set another.
@@ -38,7 +40,7 @@ class TestClock : public Clock {
     void Sleep(int64_t ms) override { now_ += ms; }
     // Nothing comes from outside: the time passes at once, up to the reading that follows,
     // whose step lands it on the moment waited for.
-    void WaitForEvent(int64_t ms, const std::function<bool(int64_t)>&) override {
+    void WaitForEvent(int64_t ms, const EventWait&) override {
         if (ms > step_) now_ += ms - step_;
     }
     void Advance(int64_t ms) { now_ += ms; }

@@ -1,8 +1,8 @@
 // What the game run reads from its windows, and the game window's life.
 #include <QCoreApplication>
-#include <QTimer>
 #include <memory>
 
+#include "game/run/event_wait.h"
 #include "game/run/frmGame.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_input.h"
@@ -24,16 +24,7 @@ void DoEvents() {
 }
 
 void WaitForEvents(int32_t ms) {
-    rt::CurrentClock().WaitForEvent(ms, [](int64_t wait) {
-        if (!QCoreApplication::instance()) return false;
-        // The timer's own event ends the wait when nothing else comes first.
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(static_cast<int>(wait));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return timer.isActive();
-    });
+    rt::CurrentClock().WaitForEvent(ms, WaitForEventUntil);
 }
 
 int SoundCheckValue() {
