@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
@@ -61,12 +62,19 @@ bool WaitWithQtTimer(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 bool WaitForEventUntil(std::chrono::steady_clock::time_point deadline) {
-    if (!QCoreApplication::instance()) return false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
     static const DeadlineTimer timer;
+    // One notifier for the application's life: making one for each wait would wake the event
+    // loop twice more, as the loop takes it on and lets it go.
+    static QPointer<QSocketNotifier> notifier;
+    static bool due = false;
+    if (timer.Fd() >= 0 && !notifier) {
+        notifier = new QSocketNotifier(timer.Fd(), QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, [] { due = true; });
+    }
     if (timer.Fd() < 0 || !timer.Arm(deadline)) return WaitWithQtTimer(deadline);
-    bool due = false;
-    QSocketNotifier notifier(timer.Fd(), QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&due] { due = true; });
+    due = false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     timer.Disarm();
     return !due;
