@@ -28,11 +28,12 @@ class DeadlineTimer {
     bool Arm(std::chrono::steady_clock::time_point at) const {
         using namespace std::chrono;
         const auto ns = duration_cast<nanoseconds>(at.time_since_epoch()).count();
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-        return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+        itimerspec expiry{};
+        expiry.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        expiry.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0)
+            expiry.it_value.tv_nsec = 1;
+        return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
     }
     // Disarms, and takes an expiry that came meanwhile, so the next wait starts clean.
     void Disarm() const {
