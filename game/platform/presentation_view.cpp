@@ -304,9 +304,11 @@ void PresentationView::paintEvent(QPaintEvent* event) {
         QRect bounds;
         if (uint32_t* buffer = WindowBuffer(painter, offset, stride, bounds)) {
             for (const QRect& r : inside) {
-                const QRect at = r.translated(offset);
-                if (!bounds.contains(at)) continue;
-                ConvertWindowRect(r, buffer + static_cast<ptrdiff_t>(at.y()) * stride + at.x(),
+                // Only what the buffer holds; a widget reaches past it at no time in practice.
+                const QRect at = r.translated(offset) & bounds;
+                if (at.isEmpty()) continue;
+                ConvertWindowRect(at.translated(-offset),
+                                  buffer + static_cast<ptrdiff_t>(at.y()) * stride + at.x(),
                                   stride);
             }
             return;

@@ -23,10 +23,10 @@ class PresentationView : public QWidget {
   public:
     PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma);
 
-    // Takes a new picture (RGB565) and its block tags. Converts and repaints only the blocks
-    // of 16 × 16 pixels that changed since the last one: only blocks whose tag differs from
-    // the shown one are compared, and a block found unchanged takes the shown tag, so the
-    // next picture of its buffer skips it. A new ramp, picture size or window size, or a lost
+    // Takes a new picture (RGB565) and its block tags. Repaints only the blocks of 16 × 16
+    // pixels that changed since the last one (the paint converts them): only blocks whose tag
+    // differs from the shown one are compared, and a block found unchanged takes the shown tag, so
+    // the next picture of its buffer skips it. A new ramp, picture size or window size, or a lost
     // display, repaints the whole picture.
     void Show(const QImage& picture, BlockTags& tags);
     // The next picture is converted and repainted whole (the display was lost).

@@ -31,6 +31,7 @@ class DeadlineTimer {
         itimerspec expiry{};
         expiry.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
         expiry.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        // A time of zero would disarm the timer instead of expiring at once.
         if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0)
             expiry.it_value.tv_nsec = 1;
         return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
