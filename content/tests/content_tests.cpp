@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include "file_formats.h"
+#include "game/platform/audio_device.h"
+#include "game/platform/fluid_synthesiser.h"
+#include "game/platform/music_recording.h"
 #include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
@@ -212,6 +215,7 @@ TEST(ContentMusic, PiecesAreStandardMidiOfFortyToOneHundredTwentySeconds) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(Bin() / "music")) {
         const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".wav") continue;  // a recording, below
         names.insert(name);
         const auto m = formats::ReadMidi(formats::ReadBytes(e.path()));
         ASSERT_TRUE(m) << name << " is not a standard MIDI file";
@@ -233,6 +237,35 @@ TEST(ContentMusic, PiecesAreStandardMidiOfFortyToOneHundredTwentySeconds) {
     EXPECT_TRUE(names.count("title.mid"));
     EXPECT_TRUE(names.count("Dirt.Mid"));
     EXPECT_GE(names.size(), 4u);
+}
+
+// Every piece has beside it a recording the game plays instead of synthesising it: made of
+// its present bytes by the synthesiser installed here, lasting as long as the piece plus its
+// release, and nothing else lies in the folder.
+TEST(ContentMusic, EveryPieceHasARecordingTheGameWillPlay) {
+    using namespace dx7::detail;
+    constexpr int kRate = AudioDevice::kRate;
+    const uint64_t synth = Fnv1a64(FluidSynthesiser::Identity(kRate));
+    int pieces = 0, recordings = 0;
+    for (const auto& e : fs::directory_iterator(Bin() / "music")) {
+        if (e.path().extension() == ".wav") {
+            ++recordings;
+            continue;
+        }
+        ++pieces;
+        const std::string bytes = formats::ReadBytes(e.path());
+        const auto recording =
+            MusicRecording::Open(RecordingPathFor(e.path()), Fnv1a64(bytes), synth, kRate);
+        ASSERT_TRUE(recording) << e.path().filename() << " has no recording of its own";
+        const auto m = formats::ReadMidi(bytes);
+        ASSERT_TRUE(m);
+        const auto end = static_cast<int64_t>(m->seconds * kRate);
+        EXPECT_GE(recording->EndFrame(), end) << e.path().filename();
+        EXPECT_LE(recording->EndFrame(), end + 2048) << e.path().filename();
+        EXPECT_LE(recording->Frames(), recording->EndFrame() + 10 * kRate) << e.path().filename();
+    }
+    EXPECT_GE(pieces, 4);
+    EXPECT_EQ(recordings, pieces);
 }
 
 // ---- passwords and levels ---------------------------------------------------------------

@@ -25,7 +25,7 @@ AudioDevice::AudioDevice() {
         Fail(DSERR_NODRIVER, std::string("No sound driver: ") + SDL_GetError());
     }
     // Exactly 16-bit stereo at 44.1 kHz; SDL converts for the hardware if it must.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Fail(DSERR_NODRIVER, "No sound device: " + why);

@@ -28,6 +28,8 @@ class AudioDevice {
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // The rate the device is opened at; SDL converts for the hardware if it must.
+    static constexpr int kRate = 44100;
     int Rate() const { return rate_; }
     // The device's format is signed 16-bit stereo.
     static constexpr int kChannels = 2;

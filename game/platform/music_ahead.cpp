@@ -27,13 +27,14 @@ void MusicAhead::MakeRun(MidiSequencer& sequencer, SynthTarget& synth, int frame
     }
 }
 
-bool MusicAhead::MixInto(MidiSequencer& sequencer, SynthTarget& synth, float* out, int frames) {
+bool MusicAhead::MixInto(MidiSequencer& sequencer, SynthTarget& synth, float* out, int frames,
+                         float gain) {
     if (frames <= 0) return false;
     if (FramesAhead() < frames) MakeRun(sequencer, synth, frames);
     const size_t n = std::min(made_.size() - read_, static_cast<size_t>(frames) * 2);
     const float* from = made_.data() + read_;
     for (size_t i = 0; i < n; ++i)
-        out[i] += from[i];
+        out[i] += gain * from[i];
     read_ += n;
     if (endAt_ >= 0 && static_cast<int64_t>(read_) >= endAt_) {
         endAt_ = -1;

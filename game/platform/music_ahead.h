@@ -20,9 +20,11 @@ class MusicAhead {
     // before no longer follows.
     void Clear();
 
-    // Adds the next `frames` stereo frames to out, making a run first when fewer are ahead.
+    // Adds the next `frames` stereo frames times gain to out, making a run first when fewer
+    // are ahead. The gain applies as they are handed out, so a volume change is heard at once.
     // Returns true when the step in which the piece ended has now been handed out.
-    bool MixInto(MidiSequencer& sequencer, SynthTarget& synth, float* out, int frames);
+    bool MixInto(MidiSequencer& sequencer, SynthTarget& synth, float* out, int frames,
+                 float gain = 1.0f);
 
     int FramesAhead() const { return static_cast<int>((made_.size() - read_) / 2); }
 

@@ -14,6 +14,7 @@
 
 #include "levelfile/level.h"
 #include "tools/contentbuilder/level_source.h"
+#include "tools/contentbuilder/music_recordings.h"
 #include "tools/contentbuilder/music_source.h"
 #include "tools/contentbuilder/pictures.h"
 #include "tools/contentbuilder/source_text.h"
@@ -173,6 +174,7 @@ void BuildContent(const fs::path& source, const fs::path& out) {
         pieces.insert(file.stem().string());
     }
     if (!pieces.count("title.mid")) throw std::runtime_error("music/title.mid is missing");
+    RecordPieces(out / "music", {pieces.begin(), pieces.end()});
 
     BuildLevels(source, out, sets, soundSets, pieces);
 }

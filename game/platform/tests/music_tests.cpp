@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
+#include "game/platform/audio_device.h"
 #include "game/platform/dx7.h"
+#include "game/platform/fluid_synthesiser.h"
 #include "game/platform/midi_file.h"
+#include "game/platform/music_recording.h"
 #include "game/platform/tests/midi_builder.h"
 #include "game/platform/tests/wave_builder.h"
 #include "runtime/tests/error_number.h"
@@ -158,6 +162,52 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
     while (raw.read(reinterpret_cast<char*>(&s), 2))
         loud += std::abs(s) > 1000;
     EXPECT_GT(loud, 1000) << "the piano was not heard";
+}
+
+// A piece with a recording of its bytes beside it plays the recording, not the synthesiser:
+// here a square wave at a quarter of full scale stands in for the piano, which would sound
+// louder and never hold one level. The piece ends where the recording says.
+TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
+    using namespace dx7::detail;
+    const std::string out = dir.filePath("out.raw").toStdString();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    const std::string midi = MakeMidi(768, 500000, 40, 768);  // twenty seconds of piano
+    const std::string piece = File("long.mid", midi);
+    RenderedPiece square;
+    for (int i = 0; i < 22050; ++i)
+        square.frames.insert(square.frames.end(), 2, (i / 50) % 2 ? 0.25f : -0.25f);
+    square.endFrame = 11264;
+    File("long.mid.wav", EncodeRecording(square, AudioDevice::kRate, Fnv1a64(midi),
+                                         Fnv1a64(FluidSynthesiser::Identity(AudioDevice::kRate))));
+    {
+        auto music = Performance();
+        auto segment = loader->LoadSegment(piece);
+        const auto started = std::chrono::steady_clock::now();
+        auto state = music->PlaySegment(*segment, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !music->IsPlaying(segment.get(), state.get()); }, 3000))
+            << "the recording's end, at a quarter of a second, ends the piece";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The mix's own level and limiter scale the square wave, but it keeps one level.
+    std::ifstream raw(out, std::ios::binary);
+    std::map<int, int> levels;
+    int16_t s;
+    while (raw.read(reinterpret_cast<char*>(&s), 2))
+        if (std::abs(s) > 100) ++levels[std::abs(s)];
+    int held = 0, level = 0, sounding = 0;
+    for (const auto& [l, n] : levels) {
+        sounding += n;
+        if (n > held) held = n, level = l;
+    }
+    int atLevel = 0;
+    for (int l = level - 2; l <= level + 2; ++l)
+        atLevel += levels.count(l) ? levels[l] : 0;
+    EXPECT_GT(level, 4000) << "the square wave was not heard";
+    EXPECT_GT(atLevel, 40000) << "the square wave was not heard whole";
+    EXPECT_LT(sounding - atLevel, 200) << "something else sounded";
 }
 
 // 50,000 notes struck and released at one moment (a piece of length 0): the audio thread

@@ -1,0 +1,238 @@
+#include "game/platform/music_recording.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/platform/dx7.h"
+#include "game/platform/fluid_synthesiser.h"
+#include "game/platform/midi_sequencer.h"
+#include "game/platform/music_ahead.h"
+
+namespace dx7::detail {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr size_t kHeaderBytes = 12 + 8 + 16 + 8 + 32 + 8;
+constexpr size_t kFrameBytes = 2 * kChannels;
+// Notes still sounding after the piece's end are recorded for at most this long; the game
+// restarts a piece within a second or two of its end.
+constexpr int64_t kMaxTailSeconds = 30;
+
+void PutU16(std::string& s, uint32_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void PutU32(std::string& s, uint32_t v) {
+    PutU16(s, v & 0xFFFF);
+    PutU16(s, v >> 16);
+}
+void PutU64(std::string& s, uint64_t v) {
+    PutU32(s, static_cast<uint32_t>(v));
+    PutU32(s, static_cast<uint32_t>(v >> 32));
+}
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t U64(const uint8_t* p) {
+    return U32(p) | (static_cast<uint64_t>(U32(p + 4)) << 32);
+}
+
+// The header exactly as EncodeRecording writes it, for this rate.
+std::string Header(int rate, uint32_t dataBytes, uint64_t pieceHash, uint64_t synthHash,
+                   uint64_t endFrame, float scale) {
+    std::string s;
+    s += "RIFF";
+    PutU32(s, static_cast<uint32_t>(kHeaderBytes - 8 + dataBytes));
+    s += "WAVEfmt ";
+    PutU32(s, 16);
+    PutU16(s, 1);  // PCM
+    PutU16(s, kChannels);
+    PutU32(s, static_cast<uint32_t>(rate));
+    PutU32(s, static_cast<uint32_t>(rate * kFrameBytes));
+    PutU16(s, kFrameBytes);
+    PutU16(s, 16);
+    s += "zvmr";
+    PutU32(s, 32);
+    PutU64(s, pieceHash);
+    PutU64(s, synthHash);
+    PutU64(s, endFrame);
+    uint32_t scaleBits;
+    std::memcpy(&scaleBits, &scale, sizeof scaleBits);
+    PutU32(s, scaleBits);
+    PutU32(s, 0);
+    s += "data";
+    PutU32(s, dataBytes);
+    return s;
+}
+
+}  // namespace
+
+uint64_t Fnv1a64(std::string_view bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::filesystem::path RecordingPathFor(const std::filesystem::path& piece) {
+    std::filesystem::path p = piece;
+    p += ".wav";
+    return p;
+}
+
+RenderedPiece RenderPiece(std::shared_ptr<const MidiSong> song, int deviceRate, int stepFrames) {
+    if (song->lengthSeconds > MusicRecording::kMaxSeconds - kMaxTailSeconds)
+        Fail(DMUS_E_FAIL, "The piece is too long to record");
+    FluidSynthesiser synth(deviceRate);
+    MidiSequencer sequencer(deviceRate);
+    MusicAhead ahead(1);
+    sequencer.Start(synth.Target(), std::move(song), 0, 0);
+    RenderedPiece piece;
+    const int64_t maxFrames = MusicRecording::kMaxSeconds * deviceRate;
+    const int64_t maxTail = kMaxTailSeconds * deviceRate;
+    std::vector<float> step(static_cast<size_t>(stepFrames) * kChannels);
+    int64_t made = 0;
+    bool ended = false;
+    while (made < maxFrames && (!ended || made - piece.endFrame < maxTail)) {
+        std::fill(step.begin(), step.end(), 0.0f);
+        const bool endNow = ahead.MixInto(sequencer, synth.Target(), step.data(), stepFrames);
+        if (ended && !synth.Target().Sounding() && ahead.FramesAhead() == 0) break;
+        piece.frames.insert(piece.frames.end(), step.begin(), step.end());
+        made += stepFrames;
+        if (endNow) {
+            ended = true;
+            piece.endFrame = made;
+        }
+    }
+    if (!ended) Fail(DMUS_E_FAIL, "The piece is too long to record");
+    return piece;
+}
+
+std::string EncodeRecording(const RenderedPiece& piece, int rate, uint64_t pieceHash,
+                            uint64_t synthHash) {
+    float peak = 1.0f;
+    for (const float x : piece.frames)
+        peak = std::max(peak, std::abs(x));
+    const float scale = std::isfinite(peak) ? peak : 1.0f;
+    const auto dataBytes = static_cast<uint32_t>(piece.frames.size() * 2);
+    std::string s =
+        Header(rate, dataBytes, pieceHash, synthHash, static_cast<uint64_t>(piece.endFrame), scale);
+    s.reserve(s.size() + dataBytes);
+    for (const float x : piece.frames) {
+        const float v = std::isfinite(x) ? std::clamp(x / scale, -1.0f, 1.0f) : 0.0f;
+        PutU16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(v * 32767.0f))));
+    }
+    return s;
+}
+
+std::shared_ptr<const MusicRecording> MusicRecording::Open(const std::filesystem::path& path,
+                                                           uint64_t pieceHash, uint64_t synthHash,
+                                                           int rate) {
+    if (rate <= 0) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const auto bytes = static_cast<uint64_t>(st.st_size);
+    const uint64_t maxBytes = kHeaderBytes + static_cast<uint64_t>(kMaxSeconds) *
+                                                 static_cast<uint64_t>(rate) * kFrameBytes;
+    if (!regular || bytes < kHeaderBytes + kFrameBytes || bytes > maxBytes) {
+        ::close(fd);
+        return nullptr;
+    }
+    void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
+    std::shared_ptr<MusicRecording> r(new MusicRecording);
+    r->map_ = map;
+    r->mapBytes_ = bytes;
+
+    const auto* p = static_cast<const uint8_t*>(map);
+    const uint32_t dataBytes = U32(p + kHeaderBytes - 4);
+    float scale;
+    const uint32_t scaleBits = U32(p + kHeaderBytes - 16);
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const uint64_t endFrame = U64(p + kHeaderBytes - 24);
+    const std::string expected = Header(rate, dataBytes, pieceHash, synthHash, endFrame, scale);
+    const int64_t frames = dataBytes / kFrameBytes;
+    if (std::memcmp(p, expected.data(), kHeaderBytes) != 0 || dataBytes != bytes - kHeaderBytes ||
+        dataBytes % kFrameBytes != 0 || !(scale >= 1.0f && scale < 1e6f) || endFrame == 0 ||
+        endFrame > static_cast<uint64_t>(frames))
+        return nullptr;
+    r->samples_ = reinterpret_cast<const int16_t*>(p + kHeaderBytes);
+    r->frames_ = frames;
+    r->endFrame_ = static_cast<int64_t>(endFrame);
+    r->rate_ = rate;
+    r->unit_ = scale / 32767.0f;
+    return r;
+}
+
+MusicRecording::~MusicRecording() {
+    if (map_) ::munmap(map_, mapBytes_);
+}
+
+void MusicRecording::AddTo(float* out, int64_t from, int count, float gain) const {
+    const int16_t* s = samples_ + from * kChannels;
+    const float k = unit_ * gain;
+    for (int i = 0; i < count * kChannels; ++i)
+        out[i] += k * static_cast<float>(s[i]);
+}
+
+void MusicRecording::Advise(int64_t from, int64_t to, int64_t ahead) const {
+    static const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(samples_);
+    const auto at = [&](int64_t frame) {
+        return base + static_cast<uintptr_t>(std::clamp<int64_t>(frame, 0, frames_)) * kFrameBytes;
+    };
+    // Only whole pages that hold nothing still to come are let go.
+    const uintptr_t dropFrom = (at(from) + page - 1) / page * page, dropTo = at(to) / page * page;
+    if (dropTo > dropFrom)
+        ::madvise(reinterpret_cast<void*>(dropFrom), dropTo - dropFrom, MADV_DONTNEED);
+    const uintptr_t readFrom = at(to) / page * page, readTo = at(ahead);
+    if (readTo > readFrom)
+        ::madvise(reinterpret_cast<void*>(readFrom), readTo - readFrom, MADV_WILLNEED);
+}
+
+void RecordingPlayer::Start(std::shared_ptr<const MusicRecording> recording, int64_t delayFrames) {
+    recording_ = std::move(recording);
+    delay_ = std::max<int64_t>(0, delayFrames);
+    position_ = advisedTo_ = 0;
+    endReported_ = false;
+}
+
+void RecordingPlayer::Stop() {
+    recording_.reset();
+}
+
+bool RecordingPlayer::MixInto(float* out, int frames, float gain) {
+    if (!recording_ || frames <= 0) return false;
+    const int64_t total = recording_->Frames();
+    // Pages are let go and read ahead a second at a time, so memory stays flat over a piece.
+    const int64_t second = recording_->Rate();
+    if (position_ >= advisedTo_) {
+        recording_->Advise(advisedTo_ - second, position_, position_ + 2 * second);
+        advisedTo_ = position_ + second;
+    }
+    const int64_t wait = std::min<int64_t>(delay_, frames);
+    delay_ -= wait;
+    const int n = static_cast<int>(std::min<int64_t>(frames - wait, total - position_));
+    if (n > 0) recording_->AddTo(out + wait * kChannels, position_, n, gain);
+    position_ += n;
+    bool ended = false;
+    if (!endReported_ && position_ >= recording_->EndFrame()) {
+        endReported_ = true;
+        ended = true;
+    }
+    if (position_ >= total && delay_ == 0) recording_.reset();
+    return ended;
+}
+
+}  // namespace dx7::detail
