@@ -171,7 +171,7 @@ std::string FluidSynthesiser::Identity(int deviceRate) {
            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "; rate " + std::to_string(deviceRate) + "; gain " +
            std::to_string(static_cast<int>(kGain * 1000)) + "/1000; polyphony " +
-           std::to_string(kPolyphony) + "; renderer 1";
+           std::to_string(kPolyphony) + "; renderer 2";
 }
 
 }  // namespace dx7::detail

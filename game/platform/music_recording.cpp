@@ -101,10 +101,11 @@ RenderedPiece RenderPiece(std::shared_ptr<const MidiSong> song, int deviceRate, 
     std::vector<float> step(static_cast<size_t>(stepFrames) * kChannels);
     int64_t made = 0;
     bool ended = false;
-    while (made < maxFrames && (!ended || made - piece.endFrame < maxTail)) {
+    while (made < maxFrames) {
+        // After the end, the recording goes on while anything sounds.
+        if (ended && (!synth.Target().Sounding() || made - piece.endFrame >= maxTail)) break;
         std::fill(step.begin(), step.end(), 0.0f);
         const bool endNow = ahead.MixInto(sequencer, synth.Target(), step.data(), stepFrames);
-        if (ended && !synth.Target().Sounding() && ahead.FramesAhead() == 0) break;
         piece.frames.insert(piece.frames.end(), step.begin(), step.end());
         made += stepFrames;
         if (endNow) {
