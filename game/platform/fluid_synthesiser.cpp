@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -34,13 +33,17 @@ void QuietFluidLog(int level, const char* message, void*) {
 // FluidSynth as the sequencer's synthesiser.
 class FluidTarget : public SynthTarget {
   public:
-    explicit FluidTarget(int deviceRate)
-        : left_(kBlock), right_(kBlock), doubled_(2 * kBlock * AudioDevice::kChannels) {
+    explicit FluidTarget(int deviceRate) {
         static std::once_flag quiet;
         std::call_once(quiet, [] {
             fluid_set_log_function(FLUID_ERR, QuietFluidLog, nullptr);
             fluid_set_log_function(FLUID_WARN, QuietFluidLog, nullptr);
         });
+        // FluidSynth sets up its shared tables in the first synthesiser it makes, unguarded:
+        // one made meanwhile on another thread could synthesise from half-made tables (seen
+        // as a render that differed now and then). Synthesisers are made one at a time.
+        static std::mutex making;
+        std::lock_guard guard(making);
         settings_ = new_fluid_settings();
         if (!settings_) Fail(DMUS_E_DRIVER_FAILED, "The synthesiser could not be set up");
         fluid_settings_setnum(settings_, "synth.sample-rate", deviceRate / 2.0);
@@ -98,32 +101,18 @@ class FluidTarget : public SynthTarget {
         }
     }
 
-    // The synthesiser runs at half the device's rate; an odd request leaves one doubled frame
-    // over, which starts the next request, so events move by at most one frame (23 us).
+    // The synthesiser runs at half the device's rate; events move by at most one frame
+    // (23 us) where a request ends on an odd frame.
     void Render(float* out, int frames) override {
-        if (frames > 0 && hasSpare_) {
-            out[0] += spare_[0];
-            out[1] += spare_[1];
-            out += AudioDevice::kChannels;
-            --frames;
-            hasSpare_ = false;
-        }
-        while (frames > 0) {
-            const int half = std::min((frames + 1) / 2, kBlock);
-            fluid_synth_write_float(synth_, half, left_.data(), 0, 1, right_.data(), 0, 1);
-            upsampler_.Process(left_.data(), right_.data(), half, doubled_.data());
-            const int n = std::min(frames, 2 * half);
-            for (int i = 0; i < n * AudioDevice::kChannels; ++i)
-                out[i] += doubled_[static_cast<size_t>(i)];
-            if (n < 2 * half) {
-                spare_ = {doubled_[static_cast<size_t>(2 * n)],
-                          doubled_[static_cast<size_t>(2 * n + 1)]};
-                hasSpare_ = true;
-            }
-            out += n * AudioDevice::kChannels;
-            frames -= n;
-        }
+        doubler_.Render(out, frames, [this](float* left, float* right, int n) {
+            fluid_synth_write_float(synth_, n, left, 0, 1, right, 0, 1);
+            if (tap_)
+                for (int i = 0; i < n; ++i)
+                    tap_->insert(tap_->end(), {left[i], right[i]});
+        });
     }
+
+    void SetTap(std::vector<float>* tap) { tap_ = tap; }
 
     void AllNotesOff() override { fluid_synth_all_notes_off(synth_, -1); }
     void Reset() override {
@@ -140,13 +129,10 @@ class FluidTarget : public SynthTarget {
         settings_ = nullptr;
     }
 
-    static constexpr int kBlock = 1024;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    std::vector<float> left_, right_, doubled_;
-    HalfBandUpsampler upsampler_;
-    std::array<float, 2> spare_{};
-    bool hasSpare_ = false;
+    RateDoubler doubler_;
+    std::vector<float>* tap_ = nullptr;
 };
 
 }  // namespace
@@ -155,6 +141,10 @@ FluidSynthesiser::FluidSynthesiser(int deviceRate) {
     if (!SoundFontInstalled())
         Fail(DMUS_E_DRIVER_FAILED, std::string("The SoundFont is missing: ") + kSoundFont);
     target_ = std::make_unique<FluidTarget>(deviceRate);
+}
+
+void FluidSynthesiser::TapHalfRate(std::vector<float>* frames) {
+    static_cast<FluidTarget&>(*target_).SetTap(frames);
 }
 
 bool FluidSynthesiser::SoundFontInstalled() {
@@ -171,7 +161,7 @@ std::string FluidSynthesiser::Identity(int deviceRate) {
            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "; rate " + std::to_string(deviceRate) + "; gain " +
            std::to_string(static_cast<int>(kGain * 1000)) + "/1000; polyphony " +
-           std::to_string(kPolyphony) + "; renderer 2";
+           std::to_string(kPolyphony) + "; renderer 3";
 }
 
 }  // namespace dx7::detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/platform/midi_sequencer.h"
 
@@ -25,6 +26,9 @@ class FluidSynthesiser {
 
     // What the sequencer plays into; used on one thread at a time.
     SynthTarget& Target() { return *target_; }
+    // From now on, every frame the synthesiser makes at its own rate, before it is doubled,
+    // is also appended to frames (interleaved stereo); nullptr stops that.
+    void TapHalfRate(std::vector<float>* frames);
 
     // Names everything that shapes what the synthesiser makes of a piece at deviceRate: the
     // library's version, the SoundFont file as installed, the settings. A recording made under

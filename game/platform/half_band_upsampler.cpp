@@ -49,6 +49,11 @@ void HalfBandUpsampler::Process(const float* left, const float* right, int frame
     }
 }
 
+void HalfBandUpsampler::Reset() {
+    std::fill(left_.buffer.begin(), left_.buffer.end(), 0.0f);
+    std::fill(right_.buffer.begin(), right_.buffer.end(), 0.0f);
+}
+
 // Writes 2 * frames samples of one channel to every second float of out.
 void HalfBandUpsampler::Interpolate(Channel& channel, const float* in, int frames, float* out) {
     float* b = channel.buffer.data();

@@ -4,6 +4,7 @@
 // game's audio cost); a linear-phase half-band filter then fills in every second sample, so
 // the images of the half-rate stream land far below what is heard, which plain repetition of
 // samples would not do.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,6 +22,8 @@ class HalfBandUpsampler {
     // Reads `frames` frames from left and right, writes 2 * frames interleaved stereo frames
     // to out. Successive calls continue one stream.
     void Process(const float* left, const float* right, int frames, float* out);
+    // Forgets the stream so far: the next call starts one anew.
+    void Reset();
 
   private:
     static constexpr int kChunk = 512;
@@ -33,6 +36,55 @@ class HalfBandUpsampler {
 
     std::array<float, kHalfTaps> taps_{};
     Channel left_, right_;
+};
+
+// A half-rate stereo source doubled for requests of any length: an odd request leaves one
+// doubled frame over, which starts the next request, so the source is read as one stream
+// however the requests fall.
+class RateDoubler {
+  public:
+    static constexpr int kBlock = 1024;
+
+    // Adds `frames` doubled frames (interleaved stereo) to out, asking source(left, right, n)
+    // for the next n <= kBlock half-rate frames as it needs them.
+    template <typename Source>
+    void Render(float* out, int frames, Source&& source) {
+        if (frames > 0 && hasSpare_) {
+            out[0] += spare_[0];
+            out[1] += spare_[1];
+            out += 2;
+            --frames;
+            hasSpare_ = false;
+        }
+        while (frames > 0) {
+            const int half = std::min((frames + 1) / 2, kBlock);
+            source(left_.data(), right_.data(), half);
+            upsampler_.Process(left_.data(), right_.data(), half, doubled_.data());
+            const int n = std::min(frames, 2 * half);
+            for (int i = 0; i < 2 * n; ++i)
+                out[i] += doubled_[static_cast<size_t>(i)];
+            if (n < 2 * half) {
+                spare_ = {doubled_[static_cast<size_t>(2 * n)],
+                          doubled_[static_cast<size_t>(2 * n + 1)]};
+                hasSpare_ = true;
+            }
+            out += 2 * n;
+            frames -= n;
+        }
+    }
+
+    // Forgets the stream so far, and the frame left over.
+    void Reset() {
+        upsampler_.Reset();
+        hasSpare_ = false;
+    }
+
+  private:
+    std::vector<float> left_ = std::vector<float>(kBlock), right_ = std::vector<float>(kBlock);
+    std::vector<float> doubled_ = std::vector<float>(4 * kBlock);
+    HalfBandUpsampler upsampler_;
+    std::array<float, 2> spare_{};
+    bool hasSpare_ = false;
 };
 
 }  // namespace dx7::detail

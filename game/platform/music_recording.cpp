@@ -96,6 +96,9 @@ RenderedPiece RenderPiece(std::shared_ptr<const MidiSong> song, int deviceRate, 
     MusicAhead ahead(1);
     sequencer.Start(synth.Target(), std::move(song), 0, 0);
     RenderedPiece piece;
+    // What the device would get is made and dropped; what the synthesiser made on the way is
+    // the recording.
+    synth.TapHalfRate(&piece.frames);
     const int64_t maxFrames = MusicRecording::kMaxSeconds * deviceRate;
     const int64_t maxTail = kMaxTailSeconds * deviceRate;
     std::vector<float> step(static_cast<size_t>(stepFrames) * kChannels);
@@ -106,19 +109,23 @@ RenderedPiece RenderPiece(std::shared_ptr<const MidiSong> song, int deviceRate, 
         if (ended && (!synth.Target().Sounding() || made - piece.endFrame >= maxTail)) break;
         std::fill(step.begin(), step.end(), 0.0f);
         const bool endNow = ahead.MixInto(sequencer, synth.Target(), step.data(), stepFrames);
-        piece.frames.insert(piece.frames.end(), step.begin(), step.end());
         made += stepFrames;
         if (endNow) {
             ended = true;
             piece.endFrame = made;
         }
     }
+    synth.TapHalfRate(nullptr);
     if (!ended) Fail(DMUS_E_FAIL, "The piece is too long to record");
+    // The doubling asks for a frame more than it hands out at most: the recording is as long
+    // as what was handed out.
+    piece.frames.resize(static_cast<size_t>(made / 2) * kChannels);
     return piece;
 }
 
-std::string EncodeRecording(const RenderedPiece& piece, int rate, uint64_t pieceHash,
+std::string EncodeRecording(const RenderedPiece& piece, int deviceRate, uint64_t pieceHash,
                             uint64_t synthHash) {
+    const int rate = deviceRate / 2;
     float peak = 1.0f;
     for (const float x : piece.frames)
         peak = std::max(peak, std::abs(x));
@@ -136,7 +143,8 @@ std::string EncodeRecording(const RenderedPiece& piece, int rate, uint64_t piece
 
 std::shared_ptr<const MusicRecording> MusicRecording::Open(const std::filesystem::path& path,
                                                            uint64_t pieceHash, uint64_t synthHash,
-                                                           int rate) {
+                                                           int deviceRate) {
+    const int rate = deviceRate / 2;
     if (rate <= 0) return nullptr;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
@@ -166,7 +174,7 @@ std::shared_ptr<const MusicRecording> MusicRecording::Open(const std::filesystem
     const int64_t frames = dataBytes / kFrameBytes;
     if (std::memcmp(p, expected.data(), kHeaderBytes) != 0 || dataBytes != bytes - kHeaderBytes ||
         dataBytes % kFrameBytes != 0 || !(scale >= 1.0f && scale < 1e6f) || endFrame == 0 ||
-        endFrame > static_cast<uint64_t>(frames))
+        endFrame > 2 * static_cast<uint64_t>(frames))
         return nullptr;
     r->samples_ = reinterpret_cast<const int16_t*>(p + kHeaderBytes);
     r->frames_ = frames;
@@ -180,11 +188,16 @@ MusicRecording::~MusicRecording() {
     if (map_) ::munmap(map_, mapBytes_);
 }
 
-void MusicRecording::AddTo(float* out, int64_t from, int count, float gain) const {
-    const int16_t* s = samples_ + from * kChannels;
+void MusicRecording::Read(int64_t from, int count, float gain, float* left, float* right) const {
     const float k = unit_ * gain;
-    for (int i = 0; i < count * kChannels; ++i)
-        out[i] += k * static_cast<float>(s[i]);
+    const int n = static_cast<int>(std::clamp<int64_t>(frames_ - from, 0, count));
+    const int16_t* s = samples_ + from * kChannels;
+    for (int i = 0; i < n; ++i) {
+        left[i] = k * static_cast<float>(s[2 * i]);
+        right[i] = k * static_cast<float>(s[2 * i + 1]);
+    }
+    std::fill(left + n, left + count, 0.0f);
+    std::fill(right + n, right + count, 0.0f);
 }
 
 void MusicRecording::Advise(int64_t from, int64_t to, int64_t ahead) const {
@@ -204,8 +217,9 @@ void MusicRecording::Advise(int64_t from, int64_t to, int64_t ahead) const {
 
 void RecordingPlayer::Start(std::shared_ptr<const MusicRecording> recording, int64_t delayFrames) {
     recording_ = std::move(recording);
+    doubler_.Reset();
     delay_ = std::max<int64_t>(0, delayFrames);
-    position_ = advisedTo_ = 0;
+    position_ = read_ = advisedTo_ = 0;
     endReported_ = false;
 }
 
@@ -215,24 +229,28 @@ void RecordingPlayer::Stop() {
 
 bool RecordingPlayer::MixInto(float* out, int frames, float gain) {
     if (!recording_ || frames <= 0) return false;
-    const int64_t total = recording_->Frames();
+    const MusicRecording& r = *recording_;
     // Pages are let go and read ahead a second at a time, so memory stays flat over a piece.
-    const int64_t second = recording_->Rate();
-    if (position_ >= advisedTo_) {
-        recording_->Advise(advisedTo_ - second, position_, position_ + 2 * second);
-        advisedTo_ = position_ + second;
+    const int64_t second = r.Rate();
+    if (read_ >= advisedTo_) {
+        r.Advise(advisedTo_ - second, read_, read_ + 2 * second);
+        advisedTo_ = read_ + second;
     }
     const int64_t wait = std::min<int64_t>(delay_, frames);
     delay_ -= wait;
-    const int n = static_cast<int>(std::min<int64_t>(frames - wait, total - position_));
-    if (n > 0) recording_->AddTo(out + wait * kChannels, position_, n, gain);
+    const int n = static_cast<int>(std::min<int64_t>(frames - wait, r.DeviceFrames() - position_));
+    if (n > 0)
+        doubler_.Render(out + wait * kChannels, n, [&](float* left, float* right, int count) {
+            r.Read(read_, count, gain, left, right);
+            read_ += count;
+        });
     position_ += n;
     bool ended = false;
-    if (!endReported_ && position_ >= recording_->EndFrame()) {
+    if (!endReported_ && position_ >= r.EndFrame()) {
         endReported_ = true;
         ended = true;
     }
-    if (position_ >= total && delay_ == 0) recording_.reset();
+    if (position_ >= r.DeviceFrames() && delay_ == 0) recording_.reset();
     return ended;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A piece rendered once, as the synthesiser plays it from its start, kept beside the piece as
 // a WAV file ("title.mid" -> "title.mid.wav") and played back in its place: the same sound
-// for a copy of its samples instead of the synthesiser's time. Each recording names the piece
+// for a copy of its samples instead of the synthesiser's time. It holds what the synthesiser
+// makes at its own rate, half the device's, and is doubled as it plays, as the synthesiser's
+// output is: the same sound in half the file. Each recording names the piece
 // (a hash of its bytes) and the synthesiser (a hash of its identity) it was made from; one
 // that matches neither, or that is not whole, is not used, and the piece is synthesised.
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/platform/half_band_upsampler.h"
 #include "game/platform/midi_file.h"
 
 namespace dx7::detail {
@@ -20,9 +23,10 @@ uint64_t Fnv1a64(std::string_view bytes);
 // The file beside a piece that holds its recording.
 std::filesystem::path RecordingPathFor(const std::filesystem::path& piece);
 
-// What one render of a piece made: interleaved stereo frames at the device's rate, and how
-// many frames had been handed out when the piece's end was reported (its last tick falls in
-// the callback before). The frames go on to the end of the last sounding note.
+// What one render of a piece made: interleaved stereo frames at the synthesiser's rate, half
+// the device's, and how many device frames had been handed out when the piece's end was
+// reported (its last tick falls in that callback). The frames go on to the end of the last
+// sounding note.
 struct RenderedPiece {
     std::vector<float> frames;
     int64_t endFrame = 0;
@@ -34,8 +38,9 @@ struct RenderedPiece {
 RenderedPiece RenderPiece(std::shared_ptr<const MidiSong> song, int deviceRate,
                           int stepFrames = 1024);
 
-// The recording's file: 16-bit stereo WAV with a chunk of its own naming what it was made from.
-std::string EncodeRecording(const RenderedPiece& piece, int rate, uint64_t pieceHash,
+// The recording's file: 16-bit stereo WAV at half deviceRate, with a chunk of its own naming
+// what it was made from.
+std::string EncodeRecording(const RenderedPiece& piece, int deviceRate, uint64_t pieceHash,
                             uint64_t synthHash);
 
 class MusicRecording {
@@ -43,19 +48,22 @@ class MusicRecording {
     static constexpr int64_t kMaxSeconds = 600;
 
     // The recording at path, mapped, if it is whole and was made of this piece by this
-    // synthesiser at this rate; otherwise none. Never throws.
+    // synthesiser for this device rate; otherwise none. Never throws.
     static std::shared_ptr<const MusicRecording> Open(const std::filesystem::path& path,
                                                       uint64_t pieceHash, uint64_t synthHash,
-                                                      int rate);
+                                                      int deviceRate);
     ~MusicRecording();
     MusicRecording(const MusicRecording&) = delete;
     MusicRecording& operator=(const MusicRecording&) = delete;
 
+    // Its frames at the synthesiser's rate, and how long it lasts in device frames.
     int64_t Frames() const { return frames_; }
+    int64_t DeviceFrames() const { return 2 * frames_; }
+    // In device frames, as RenderedPiece.
     int64_t EndFrame() const { return endFrame_; }
     int Rate() const { return rate_; }
-    // Adds frames [from, from + count) times gain to out.
-    void AddTo(float* out, int64_t from, int count, float gain) const;
+    // Frames [from, from + count) times gain into left and right; silence past the end.
+    void Read(int64_t from, int count, float gain, float* left, float* right) const;
     // The pages of frames [from, to) are not needed soon: they leave the program's memory (the
     // file stays in the system's cache). Those of [to, ahead) are read in the background.
     void Advise(int64_t from, int64_t to, int64_t ahead) const;
@@ -68,7 +76,7 @@ class MusicRecording {
     const int16_t* samples_ = nullptr;
     int64_t frames_ = 0;
     int64_t endFrame_ = 0;
-    int rate_ = 0;
+    int rate_ = 0;    // the synthesiser's
     float unit_ = 0;  // one step of a sample
 };
 
@@ -85,8 +93,10 @@ class RecordingPlayer {
 
   private:
     std::shared_ptr<const MusicRecording> recording_;
+    RateDoubler doubler_;
     int64_t delay_ = 0;
-    int64_t position_ = 0;  // the next frame of the recording
+    int64_t position_ = 0;  // device frames of the recording handed out
+    int64_t read_ = 0;      // the next frame of the recording to double
     int64_t advisedTo_ = 0;
     bool endReported_ = false;
 };

@@ -174,9 +174,9 @@ void BuildContent(const fs::path& source, const fs::path& out) {
         pieces.insert(file.stem().string());
     }
     if (!pieces.count("title.mid")) throw std::runtime_error("music/title.mid is missing");
-    RecordPieces(out / "music", {pieces.begin(), pieces.end()});
-
     BuildLevels(source, out, sets, soundSets, pieces);
+    // Last: a campaign with a fault is refused before a second is spent on its music.
+    RecordPieces(out / "music", {pieces.begin(), pieces.end()});
 }
 
 }  // namespace content

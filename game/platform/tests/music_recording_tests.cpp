@@ -79,7 +79,7 @@ class MusicRecordingTest : public ::testing::Test {
 TEST_F(MusicRecordingTest, ARecordingPlaysBackWhatTheSynthesiserMakes) {
     const RenderedPiece rendered = RenderPiece(Song(midi), kRate);
     EXPECT_EQ(rendered.endFrame, (66150 / 1024 + 1) * 1024);  // the callback holding 1.5 s
-    EXPECT_GT(rendered.frames.size() / 2, static_cast<size_t>(rendered.endFrame + kRate / 10))
+    EXPECT_GT(rendered.frames.size(), static_cast<size_t>(rendered.endFrame + kRate / 10))
         << "the release after the last note is part of the recording";
     WriteFile(Path("p.mid.wav"), EncodeRecording(rendered, kRate, pieceHash, synthHash));
     const auto recording = MusicRecording::Open(Path("p.mid.wav"), pieceHash, synthHash, kRate);
@@ -95,15 +95,16 @@ TEST_F(MusicRecordingTest, ARecordingPlaysBackWhatTheSynthesiserMakes) {
         float gain;
     };
     for (const Case c : {Case{1024, 0, 1.0f}, Case{1024, 3000, 0.25f}, Case{441, 0, 1.0f}}) {
-        const int callbacks = static_cast<int>(rendered.frames.size() / 2 / c.frames) + 10;
+        const int callbacks = static_cast<int>(rendered.frames.size() / c.frames) + 10;
         const Heard live = Live(Song(midi), callbacks, c.frames, c.delay, c.gain);
         const Heard back = Played(recording, callbacks, c.frames, c.delay, c.gain);
         ASSERT_EQ(live.frames.size(), back.frames.size());
         float worst = 0;
         for (size_t i = 0; i < live.frames.size(); ++i)
             worst = std::max(worst, std::abs(live.frames[i] - back.frames[i]));
-        // Half a step of 16 bits over the recording's range, which is at least +-1.
-        EXPECT_LE(worst, c.gain * std::max(1.0f, loudest) / 32767 / 2 + 1e-7f)
+        // The rounding to 16 bits over the recording's range, which is at least +-1, and
+        // doubled: at most a step.
+        EXPECT_LE(worst, c.gain * std::max(1.0f, loudest) / 32767 + 1e-7f)
             << c.frames << " " << c.delay;
         EXPECT_GE(live.endedAt, 0);
         if (c.frames == 1024) {

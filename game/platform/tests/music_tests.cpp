@@ -165,8 +165,8 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
 }
 
 // A piece with a recording of its bytes beside it plays the recording, not the synthesiser:
-// here a square wave at a quarter of full scale stands in for the piano, which would sound
-// louder and never hold one level. The piece ends where the recording says.
+// here a steady level at a quarter of full scale stands in for the piano, which would never
+// hold one level. The piece ends where the recording says.
 TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
     using namespace dx7::detail;
     const std::string out = dir.filePath("out.raw").toStdString();
@@ -174,11 +174,10 @@ TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     const std::string midi = MakeMidi(768, 500000, 40, 768);  // twenty seconds of piano
     const std::string piece = File("long.mid", midi);
-    RenderedPiece square;
-    for (int i = 0; i < 22050; ++i)
-        square.frames.insert(square.frames.end(), 2, (i / 50) % 2 ? 0.25f : -0.25f);
-    square.endFrame = 11264;
-    File("long.mid.wav", EncodeRecording(square, AudioDevice::kRate, Fnv1a64(midi),
+    RenderedPiece steady;
+    steady.frames.assign(2 * 22050, 0.25f);  // two seconds at the device's rate
+    steady.endFrame = 11264;
+    File("long.mid.wav", EncodeRecording(steady, AudioDevice::kRate, Fnv1a64(midi),
                                          Fnv1a64(FluidSynthesiser::Identity(AudioDevice::kRate))));
     {
         auto music = Performance();
@@ -188,10 +187,10 @@ TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
         EXPECT_TRUE(WaitUntil([&] { return !music->IsPlaying(segment.get(), state.get()); }, 3000))
             << "the recording's end, at a quarter of a second, ends the piece";
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The mix's own level and limiter scale the square wave, but it keeps one level.
+    // The mix's own level and limiter scale the level, but it stays one level.
     std::ifstream raw(out, std::ios::binary);
     std::map<int, int> levels;
     int16_t s;
@@ -205,8 +204,8 @@ TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
     int atLevel = 0;
     for (int l = level - 2; l <= level + 2; ++l)
         atLevel += levels.count(l) ? levels[l] : 0;
-    EXPECT_GT(level, 4000) << "the square wave was not heard";
-    EXPECT_GT(atLevel, 40000) << "the square wave was not heard whole";
+    EXPECT_GT(level, 4000) << "the recording was not heard";
+    EXPECT_GT(atLevel, 40000) << "the recording was not heard whole";
     EXPECT_LT(sounding - atLevel, 200) << "something else sounded";
 }
 
