@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto recording =
         MusicRecording::Open(path, At(data, size, 44), At(data, size, 52), 44100);
     if (!recording) return 0;
-    if (recording->Frames() <= 0 || recording->EndFrame() > recording->Frames()) std::abort();
+    if (recording->Frames() <= 0 || recording->EndFrame() > recording->DeviceFrames()) std::abort();
     RecordingPlayer player;
     player.Start(recording, 100);
     std::vector<float> out(2 * 1024);
