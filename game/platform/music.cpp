@@ -78,8 +78,9 @@ class Loader : public DirectMusicLoader {
         std::filesystem::path path = file;
         if (path.is_relative() && !searchDirectory_.empty()) path = searchDirectory_ / path;
         std::string bytes;
-        const std::string resolved = ResolveFile(path.string());
+        std::filesystem::path resolved;
         try {
+            resolved = ResolveFile(path.string());
             bytes = rt::ReadWholeFile(resolved, kMaxMidiBytes);
         } catch (const rt::RuntimeError& e) {
             Fail(DMUS_E_FAILEDOPEN, "Cannot open " + file + ": " + e.Description());
@@ -175,9 +176,14 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         c.startMusicTime = std::max(now, startTime);
         current_ = c;
         const double delayMs = std::max(0, startTime - now) / kMusicTicksPerMs;
-        order_ = Order{true,        c.song,
-                       c.startTick, static_cast<int64_t>(delayMs * device_->Rate() / 1000),
-                       c.id,        std::move(recording)};
+        Order order;
+        order.start = true;
+        order.song = c.song;
+        order.startTick = c.startTick;
+        order.delayFrames = static_cast<int64_t>(delayMs * device_->Rate() / 1000);
+        order.id = c.id;
+        order.recording = std::move(recording);
+        order_ = std::move(order);
         return std::make_shared<SegmentState>(lastId_);
     }
 
