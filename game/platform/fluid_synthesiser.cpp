@@ -16,7 +16,6 @@
 namespace dx7::detail {
 namespace {
 
-constexpr const char* kSoundFont = FluidSynthesiser::kSoundFont;
 // The pieces never sound more than 53 voices, so 64 are kept instead of 256 (the same
 // samples, 2 MB less).
 constexpr int kPolyphony = 64;
@@ -58,7 +57,8 @@ class FluidTarget : public SynthTarget {
         fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         synth_ = new_fluid_synth(settings_);
-        if (!synth_ || fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
+        if (!synth_ ||
+            fluid_synth_sfload(synth_, FluidSynthesiser::kSoundFont, 1) == FLUID_FAILED) {
             Free();
             Fail(DMUS_E_DRIVER_FAILED, "The synthesiser could not load its SoundFont");
         }

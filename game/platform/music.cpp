@@ -163,8 +163,6 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         // synthesiser is made only for a piece that has none.
         std::shared_ptr<const MusicRecording> recording;
         if (ours->StartPoint() == 0) recording = ours->Recording(device_->Rate());
-        // Its first seconds are read in now, so the audio thread does not wait for the disk.
-        if (recording) recording->Advise(0, 0, 2 * recording->Rate());
         if (!recording) EnsureSynth();
         const int32_t now = GetMusicTime();
         std::lock_guard guard(lock_);

@@ -181,6 +181,8 @@ std::shared_ptr<const MusicRecording> MusicRecording::Open(const std::filesystem
     r->endFrame_ = static_cast<int64_t>(endFrame);
     r->rate_ = rate;
     r->unit_ = scale / 32767.0f;
+    // Its first seconds are read in now, long before the audio thread needs them.
+    r->Advise(0, 0, 2 * static_cast<int64_t>(rate));
     return r;
 }
 
@@ -219,7 +221,9 @@ void RecordingPlayer::Start(std::shared_ptr<const MusicRecording> recording, int
     recording_ = std::move(recording);
     doubler_.Reset();
     delay_ = std::max<int64_t>(0, delayFrames);
-    position_ = read_ = advisedTo_ = 0;
+    position_ = read_ = 0;
+    // Opening read the first two seconds in: the first pages go, and more are read, at one.
+    advisedTo_ = recording_ ? recording_->Rate() : 0;
     endReported_ = false;
 }
 

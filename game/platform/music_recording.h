@@ -48,7 +48,8 @@ class MusicRecording {
     static constexpr int64_t kMaxSeconds = 600;
 
     // The recording at path, mapped, if it is whole and was made of this piece by this
-    // synthesiser for this device rate; otherwise none. Never throws.
+    // synthesiser for this device rate; otherwise none. Its first two seconds are asked to be
+    // read in. Never throws.
     static std::shared_ptr<const MusicRecording> Open(const std::filesystem::path& path,
                                                       uint64_t pieceHash, uint64_t synthHash,
                                                       int deviceRate);
