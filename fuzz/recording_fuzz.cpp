@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const auto recording =
-        MusicRecording::Open(path, At(data, size, 44), At(data, size, 52), 44100);
+        MusicRecording::Open(path, At(data, size, 52), At(data, size, 60), 44100);
     if (!recording) return 0;
     if (recording->Frames() <= 0 || recording->EndFrame() > recording->DeviceFrames()) std::abort();
     RecordingPlayer player;

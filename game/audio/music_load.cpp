@@ -92,6 +92,7 @@ void LoadMusic(const std::string& file) {
         MeasureOnProbe();
         MusicSegment->SetStandardMidiFile();
         AddToLog("Info: File Length is " + PlainDecimal(MusicLengthSeconds), true, true);
+        TellRecordingNotices();
     } catch (...) {
         const int32_t number = audio::HandledErrorNumber();
         if (MusicSegment) {

@@ -220,6 +220,10 @@ class DirectMusicSegment {
     // Length in music ticks (768 per quarter note).
     virtual int32_t GetLength() = 0;
     virtual void SetStandardMidiFile() = 0;
+    // A line for the log about the piece's recording, each said once, "" when there is none
+    // to say: the recording was refused when the piece was first played, or given up while it
+    // played.
+    virtual std::string TakeNotice() { return {}; }
 };
 
 class DirectMusicSegmentState {
@@ -257,6 +261,9 @@ class DirectMusicPerformance {
     // Holds the piece where it is, notes and all, until unpaused (the game's pause); a
     // paused piece is still playing.
     virtual void SetPaused(bool) {}
+    // Called now and then on the main thread: a piece whose recording was given up while it
+    // played goes on synthesised from where it stopped, the synthesiser made here if need be.
+    virtual void KeepUp() {}
 };
 
 // ---- The root object ----
