@@ -180,43 +180,76 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
         throw RuntimeError(kPathFileAccess);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = SaveTarget(path);
+namespace {
+
+// A temporary file beside target, made to take its place. mkstemp creates it exclusively,
+// so nothing planted under its name is followed.
+struct Replacement {
+    std::filesystem::path target, temp;
+    FileHandle file;
     struct stat old {};
-    const bool replacing = ::lstat(target.c_str(), &old) == 0;
-    if (replacing) {
-        if (!S_ISREG(old.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
-        // A file nobody may write is kept, also from root: read-only is the owner's choice.
-        if (::access(target.c_str(), W_OK) != 0 ||
-            (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw RuntimeError(kPathFileAccess, kReadOnlyFile);
+    bool replacing = false;
+};
+
+Replacement BeginReplacing(const std::filesystem::path& target, LinkPolicy links) {
+    Replacement r;
+    r.target = target;
+    if (::lstat(target.c_str(), &r.old) == 0) {
+        // A link not followed is itself replaced, as a new file.
+        r.replacing = !(links == LinkPolicy::kReplace && S_ISLNK(r.old.st_mode));
+        if (r.replacing) {
+            if (!S_ISREG(r.old.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+            // A file nobody may write is kept, also from root: read-only is the owner's choice.
+            if (::access(target.c_str(), W_OK) != 0 ||
+                (r.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                throw RuntimeError(kPathFileAccess, kReadOnlyFile);
+        }
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileHandle file(::mkstemp(pattern.data()));
-    if (file.Get() < 0) ThrowForErrno(errno, target);
-    const std::filesystem::path temp = pattern;
-    bool ok = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    // The new file keeps the old one's permissions and, where allowed, its owner; a new
-    // file gets the usual permissions, not mkstemp's private 0600.
+    r.file = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (r.file.Get() < 0) ThrowForErrno(errno, target);
+    r.temp = pattern;
+    return r;
+}
+
+// Gives the temporary file the old one's permissions (and, where allowed, its owner; a new
+// file gets the usual permissions, not mkstemp's private 0600), then puts it in the target's
+// place; on any failure it goes and the target is left as it was.
+void FinishReplacing(Replacement& r, bool ok, bool close) {
     if (ok) {
-        if (replacing) {
-            ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
-            if (::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+        if (r.replacing) {
+            ok = ::fchmod(r.file.Get(), r.old.st_mode & 07777) == 0;
+            if (::fchown(r.file.Get(), r.old.st_uid, r.old.st_gid) != 0) {
                 // Only root may give a file away; others keep their own ownership.
             }
         } else {
-            ok = ::fchmod(file.Get(), 0644) == 0;
+            ok = ::fchmod(r.file.Get(), 0644) == 0;
         }
     }
-    if (!file.Close()) ok = false;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (close && !r.file.Close()) ok = false;
+    if (!ok || std::rename(r.temp.c_str(), r.target.c_str()) != 0) {
         const int err = errno;
         std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        ThrowForErrno(err == 0 ? EIO : err, target);
+        std::filesystem::remove(r.temp, ec);
+        ThrowForErrno(err == 0 ? EIO : err, r.target);
     }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         LinkPolicy links) {
+    Replacement r = BeginReplacing(links == LinkPolicy::kFollow ? SaveTarget(path) : path, links);
+    const bool ok = WriteAll(r.file.Get(), bytes) && ::fsync(r.file.Get()) == 0;
+    FinishReplacing(r, ok, true);
+}
+
+FileHandle CreateReplacing(const std::filesystem::path& path) {
+    Replacement r = BeginReplacing(path, LinkPolicy::kReplace);
+    FinishReplacing(r, true, false);
+    return std::move(r.file);
 }
 
 }  // namespace rt

@@ -110,11 +110,22 @@ class LineReader {
 // ("not a regular file").
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// What a save does with a symbolic link under its name: follow it and replace the file it
+// names (the editor's saves), or replace the link itself, never writing where it points
+// (every file the game writes).
+enum class LinkPolicy { kFollow, kReplace };
+
 // Like WriteWholeFile, but the old file stays untouched unless the new one was written in
 // full: the bytes go to a temporary file in the target's folder, which then replaces it,
-// keeping its permissions. A symbolic link is followed and its target replaced; a target
-// that is not a regular file ("not a regular file") or that may not be written ("the file
-// is read-only") is refused with Path/File access error (75) and left as it was.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// keeping its permissions. A symbolic link is handled as `links` says; a target that is not
+// a regular file ("not a regular file") or that may not be written ("the file is read-only")
+// is refused with Path/File access error (75) and left as it was.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         LinkPolicy links = LinkPolicy::kFollow);
+
+// A new, empty file in place of path, open for writing (a file written as it goes, such as
+// the log): made under a temporary name and renamed over path at once. A link under the name
+// is replaced, never followed; anything else is refused as WriteFileAtomically refuses it.
+FileHandle CreateReplacing(const std::filesystem::path& path);
 
 }  // namespace rt

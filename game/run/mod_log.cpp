@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "game/run/frmLog.h"
+#include "game/run/log_file.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
@@ -36,6 +37,7 @@ void AddToLog(const std::string& text, bool endLine, bool indent) {
     if (indent) line += "    ";
     line += text;
     if (endLine) line += "\r\n";
+    WriteToLogFile(line);
     LogWindow().Append(line);
     ModMain::DoEvents();
 }
@@ -47,7 +49,17 @@ void SaveLogFile() {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    rt::WriteWholeFile(path, LogText() + "\r\n");
+    // Whole, as the window holds it, in place of the file written as the run went; should
+    // that fail, the file of the run stays, ended as the whole one would be.
+    try {
+        rt::WriteFileAtomically(path, LogText() + "\r\n", rt::LinkPolicy::kReplace);
+    } catch (const rt::RuntimeError& e) {
+        WriteToLogFile("\r\n");
+        EndLogFile();
+        SayLogCannotBeWritten(e.Description());
+        throw;
+    }
+    EndLogFile();
 }
 
 std::string LogText() {

@@ -8,6 +8,8 @@
 #include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/signal_names.h"
+#include "game/run/terminate_signal.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 
@@ -26,6 +28,11 @@ void Skipping(Step step) {
 void ShutDownGame() {
     Skipping([] { dx7::ShowCursor(true); });
     Skipping([] { ModLog::AddToLog("Closing program down", true, false); });
+    Skipping([] {
+        if (const int signal = TerminateSignal())
+            ModLog::AddToLog(std::string("Info: The run was ended by ") + SignalName(signal), true,
+                             true);
+    });
     Skipping([] { ModGFX::ShutDownDisplay(); });
     Skipping([] { ModInput::ShutDownKeyboard(); });
     Skipping([] {

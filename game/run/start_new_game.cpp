@@ -9,6 +9,7 @@
 #include "game/platform/dx7.h"
 #include "game/run/frmStartup.h"
 #include "game/run/game_state.h"
+#include "game/run/log_file.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
@@ -54,6 +55,7 @@ void BeginRun(bool titleMusic) {
     ClearTerminateRequest();
     ModLog::ShowLogWindow();
     ModLog::ClearLog();
+    ModLog::StartLogFile();
 
     const frmStartup* launcher = frmStartup::Instance();
     const std::string name = launcher ? launcher->txtName->text().toStdString() : "";
