@@ -204,8 +204,9 @@ class DirectSound {
   public:
     virtual ~DirectSound() = default;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
-    // A static buffer holding the whole wave file (PCM, 8 or 16 bits, mono or stereo, any
-    // rate), converted once for the device; the file's format is written into `format`.
+    // A static buffer holding the whole wave file (any encoding SDL reads: PCM of 8 to 32
+    // bits, float, A-law, mu-law, IMA or MS ADPCM; mono or stereo; any rate), converted once
+    // for the device; the file's format is written into `format`.
     // A missing file raises rt::kFileNotFound, one that is no such wave DSERR_BADFORMAT.
     virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
                                                                          DSBUFFERDESC& desc,

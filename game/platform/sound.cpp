@@ -34,6 +34,7 @@ class SoundBuffer : public DirectSoundBuffer {
           pcm_(std::move(pcm)),
           channel_(device_->AllocateChannel()),
           sourceBlockAlign_(wave.blockAlign),
+          sourceFramesPerBlock_(wave.framesPerBlock),
           sourceRate_(wave.samplesPerSecond) {
         whole_.allocated = 0;
         whole_.abuf = pcm_.data();
@@ -55,7 +56,8 @@ class SoundBuffer : public DirectSoundBuffer {
     // The position is in bytes of the file's own format, as the wave file counts them.
     void SetCurrentPosition(int32_t position) override {
         if (position < 0) Fail(DSERR_INVALIDPARAM, "Negative play position");
-        const double frame = static_cast<double>(position / sourceBlockAlign_);
+        const double frame =
+            static_cast<double>(position / sourceBlockAlign_) * sourceFramesPerBlock_;
         const auto deviceFrame = static_cast<size_t>(frame * device_->Rate() / sourceRate_);
         const size_t offset = std::min(pcm_.size(), deviceFrame * kFrameBytes);
         fromPosition_.abuf = pcm_.data() + offset;
@@ -71,7 +73,7 @@ class SoundBuffer : public DirectSoundBuffer {
     std::shared_ptr<AudioDevice> device_;
     std::vector<uint8_t> pcm_;
     int channel_;
-    int sourceBlockAlign_, sourceRate_;
+    int sourceBlockAlign_, sourceFramesPerBlock_, sourceRate_;
     Mix_Chunk whole_{}, fromPosition_{};
 };
 
@@ -79,11 +81,108 @@ class SoundBuffer : public DirectSoundBuffer {
 
 uint64_t ConvertedBytes(const WaveData& wave, int rate) {
     if (wave.blockAlign <= 0 || wave.samplesPerSecond <= 0) return 0;
-    const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign);
+    const uint64_t frames = WaveFrames(wave);
     return (frames * static_cast<uint64_t>(rate) + static_cast<uint64_t>(wave.samplesPerSecond) -
             1) /
            static_cast<uint64_t>(wave.samplesPerSecond) * kDeviceFrameBytes;
 }
+
+namespace {
+
+int16_t MuLaw(uint8_t byte) {
+    const int u = ~byte & 0xFF;
+    const int magnitude = ((((u & 0x0F) << 3) + 0x84) << ((u >> 4) & 7)) - 0x84;
+    return static_cast<int16_t>((u & 0x80) ? -magnitude : magnitude);
+}
+
+int16_t ALaw(uint8_t byte) {
+    const int a = byte ^ 0x55;
+    const int exponent = (a >> 4) & 7, mantissa = a & 0x0F;
+    const int magnitude =
+        exponent == 0 ? (mantissa << 4) + 8 : ((mantissa << 4) + 0x108) << (exponent - 1);
+    return static_cast<int16_t>((a & 0x80) ? magnitude : -magnitude);
+}
+
+// The format the stream takes the file's samples in, and the bytes of one of them there.
+struct StreamInput {
+    SDL_AudioFormat format;
+    int bytes;
+};
+
+StreamInput InputFor(const WaveData& wave) {
+    switch (wave.encoding) {
+        case WaveEncoding::kFloat:
+            return {AUDIO_F32LSB, 4};
+        case WaveEncoding::kALaw:
+        case WaveEncoding::kMuLaw:
+            return {AUDIO_S16SYS, 2};
+        default:
+            break;
+    }
+    switch (wave.bitsPerSample) {
+        case 8:
+            return {AUDIO_U8, 1};
+        case 16:
+            return {AUDIO_S16LSB, 2};
+        default:
+            return {AUDIO_S32SYS, 4};  // 24 bits are widened to 32
+    }
+}
+
+// A piece of the file's samples as the stream takes them: as they are, or widened into
+// scratch (24-bit PCM to 32, A-law and µ-law to 16 bits).
+std::pair<const uint8_t*, size_t> StreamPiece(const WaveData& wave, const uint8_t* in, size_t n,
+                                              std::vector<uint8_t>& scratch) {
+    if (wave.encoding == WaveEncoding::kALaw || wave.encoding == WaveEncoding::kMuLaw) {
+        scratch.resize(n * 2);
+        auto* out = reinterpret_cast<int16_t*>(scratch.data());
+        for (size_t i = 0; i < n; ++i)
+            out[i] = wave.encoding == WaveEncoding::kALaw ? ALaw(in[i]) : MuLaw(in[i]);
+        return {scratch.data(), scratch.size()};
+    }
+    if (wave.encoding == WaveEncoding::kPcm && wave.bitsPerSample == 24) {
+        scratch.resize(n / 3 * 4);
+        auto* out = reinterpret_cast<int32_t*>(scratch.data());
+        for (size_t i = 0; i < n / 3; ++i)
+            out[i] = static_cast<int32_t>(static_cast<uint32_t>(in[3 * i]) << 8 |
+                                          static_cast<uint32_t>(in[3 * i + 1]) << 16 |
+                                          static_cast<uint32_t>(in[3 * i + 2]) << 24);
+        return {scratch.data(), scratch.size()};
+    }
+    return {in, n};
+}
+
+// ADPCM through SDL's own decoder, into 16-bit PCM at the file's rate; what that takes is
+// known from the header and bounded before anything is decoded.
+std::vector<uint8_t> ConvertAdpcm(const WaveData& wave, int rate) {
+    const uint64_t decoded = WaveFrames(wave) * static_cast<uint64_t>(wave.channels) * 2;
+    if (decoded > kMaxSoundBytes) {
+        Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(decoded >> 20) +
+                                  " MB decoded, more than the limit of " +
+                                  std::to_string(kMaxSoundBytes >> 20) + " MB");
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(wave.file, static_cast<int>(wave.fileBytes));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) {
+        Fail(DSERR_BADFORMAT, std::string("The wave cannot be decoded: ") + SDL_GetError());
+    }
+    const std::unique_ptr<Uint8, void (*)(void*)> owned(buffer, SDL_free);
+    if (spec.format != AUDIO_S16LSB || spec.channels != wave.channels || length > decoded) {
+        Fail(DSERR_BADFORMAT, "The wave decodes to another format than it declares");
+    }
+    WaveData pcm = wave;
+    pcm.encoding = WaveEncoding::kPcm;
+    pcm.bitsPerSample = 16;
+    pcm.blockAlign = 2 * wave.channels;
+    pcm.framesPerBlock = 1;
+    pcm.samples = buffer;
+    pcm.sampleBytes = length - length % static_cast<Uint32>(pcm.blockAlign);
+    return ConvertWave(pcm, rate);
+}
+
+}  // namespace
 
 // Through a stream a piece at a time, into a buffer of the size worked out beforehand, so a
 // sound within the limit needs little more than its converted size.
@@ -94,9 +193,10 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
                                   " MB at the device's rate, more than the limit of " +
                                   std::to_string(kMaxSoundBytes >> 20) + " MB");
     }
-    const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    if (IsAdpcm(wave)) return ConvertAdpcm(wave, rate);
+    const StreamInput input = InputFor(wave);
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
-        SDL_NewAudioStream(from, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
+        SDL_NewAudioStream(input.format, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
                            AUDIO_S16SYS, AudioDevice::kChannels, rate),
         SDL_FreeAudioStream);
     if (!stream) {
@@ -123,10 +223,12 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
         const int got = SDL_AudioStreamGet(stream.get(), pcm.data() + at, static_cast<int>(take));
         pcm.resize(at + static_cast<size_t>(std::max(0, got)));
     };
+    std::vector<uint8_t> scratch;
     const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
     for (size_t at = 0; at < wave.sampleBytes; at += piece) {
-        const size_t n = std::min(piece, wave.sampleBytes - at);
-        if (SDL_AudioStreamPut(stream.get(), wave.samples + at, static_cast<int>(n)) != 0) {
+        const auto [bytes, n] =
+            StreamPiece(wave, wave.samples + at, std::min(piece, wave.sampleBytes - at), scratch);
+        if (SDL_AudioStreamPut(stream.get(), bytes, static_cast<int>(n)) != 0) {
             Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
         }
         drain();
@@ -135,8 +237,9 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
     // give back in full: a little silence behind it brings the whole sound out, and the
     // output is cut to the converted length.
     if (wave.sampleBytes > 0) {
-        const std::vector<uint8_t> silence(kTailFrames * static_cast<size_t>(wave.blockAlign),
-                                           wave.bitsPerSample == 8 ? 128 : 0);
+        const std::vector<uint8_t> silence(
+            kTailFrames * static_cast<size_t>(wave.channels * input.bytes),
+            input.format == AUDIO_U8 ? 128 : 0);
         if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) !=
             0) {
             Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
@@ -157,12 +260,13 @@ std::shared_ptr<DirectSoundBuffer> SoundBufferFromBytes(const std::shared_ptr<Au
                                                         WAVEFORMATEX& format) {
     const WaveData wave = ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     std::vector<uint8_t> pcm = ConvertWave(wave, device->Rate());
-    format.nFormatTag = 1;
+    format.nFormatTag = static_cast<int16_t>(wave.formatTag);
     format.nChannels = static_cast<int16_t>(wave.channels);
     format.lSamplesPerSec = wave.samplesPerSecond;
     format.nBitsPerSample = static_cast<int16_t>(wave.bitsPerSample);
     format.nBlockAlign = static_cast<int16_t>(wave.blockAlign);
-    format.lAvgBytesPerSec = wave.samplesPerSecond * wave.blockAlign;
+    format.lAvgBytesPerSec = static_cast<int32_t>(static_cast<int64_t>(wave.samplesPerSecond) *
+                                                  wave.blockAlign / wave.framesPerBlock);
     format.nSize = 0;
     format.lExtra = 0;
     return std::make_shared<SoundBuffer>(device, std::move(pcm), wave);
