@@ -107,10 +107,25 @@ std::string ReadUpTo(const std::filesystem::path& path, size_t maxBytes, bool& c
 
 }  // namespace
 
+std::string TooLargeDescription(uint64_t bytes, size_t maxBytes) {
+    const auto inUnits = [](uint64_t n) {
+        return n >= (1u << 20) ? std::to_string(n >> 20) + " MB" : std::to_string(n) + " bytes";
+    };
+    return "the file is " + inUnits(bytes) + ", more than the " + inUnits(maxBytes) + " it may be";
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
+    {
+        // A file declared larger than the limit is refused before a byte of it is read.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uint64_t>(st.st_size) > maxBytes)
+            throw RuntimeError(kOutOfMemory,
+                               TooLargeDescription(static_cast<uint64_t>(st.st_size), maxBytes));
+    }
     bool cut = false;
     std::string data = ReadUpTo(path, maxBytes, cut);
-    if (cut) throw RuntimeError(kOutOfMemory);
+    if (cut) throw RuntimeError(kOutOfMemory, TooLargeDescription(maxBytes + 1, maxBytes));
     return data;
 }
 
@@ -121,6 +136,68 @@ std::string ReadFileStart(const std::filesystem::path& path, size_t maxBytes, bo
 void LineScanner::ThrowLineTooLong() {
     throw RuntimeError(kInvalidCall, "Line too long (more than " + std::to_string(kMaxLineLength) +
                                          " characters)");
+}
+
+FileLineReader::FileLineReader(const std::filesystem::path& path, size_t maxLineLength)
+    : file_(OpenRegularFile(path)), maxLineLength_(maxLineLength) {
+    buffer_.resize(kChunkBytes);
+}
+
+bool FileLineReader::Fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        buffer_.erase(0, pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (buffer_.size() < end_ + kChunkBytes) buffer_.resize(end_ + kChunkBytes);
+    for (;;) {
+        const ssize_t n = ::read(file_.Get(), buffer_.data() + end_, kChunkBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw RuntimeError(kPathFileAccess);
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += static_cast<size_t>(n);
+        return true;
+    }
+}
+
+std::string FileLineReader::ReadLine() {
+    size_t stop = pos_;
+    for (;;) {
+        while (stop < end_ && buffer_[stop] != '\r' && buffer_[stop] != '\n')
+            ++stop;
+        // Refused as soon as it is longer than the format can use, never read in whole.
+        if (stop - pos_ > maxLineLength_) {
+            throw RuntimeError(kInvalidCall, "line " + std::to_string(lines_ + 1) +
+                                                 " is longer than " +
+                                                 std::to_string(maxLineLength_) + " characters");
+        }
+        if (stop < end_) break;
+        const size_t from = stop - pos_;
+        const bool more = Fill();  // moves what is left to the buffer's start
+        stop = pos_ + from;
+        if (!more) break;
+    }
+    if (stop == pos_ && stop >= end_) throw RuntimeError(kInputPastEnd);
+    std::string line = buffer_.substr(pos_, stop - pos_);
+    pos_ = stop;
+    if (pos_ < end_ && buffer_[pos_] == '\r') {
+        ++pos_;
+        // A LF right after a CR belongs to the same line end, even in the next chunk.
+        if (pos_ >= end_) Fill();
+        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+    } else if (pos_ < end_) {
+        ++pos_;
+    }
+    ++lines_;
+    return line;
+}
+
+bool FileLineReader::AtEnd() {
+    return pos_ >= end_ && !Fill();
 }
 
 LineReader LineReader::FromFile(const std::filesystem::path& path) {

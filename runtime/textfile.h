@@ -37,7 +37,8 @@ FileHandle OpenRegularFile(const std::filesystem::path& path);
 
 // Reads a whole regular file into memory (opened by OpenRegularFile, errors as there).
 // Throws Path/File access error (75) when it cannot be read and Out of memory (7) when it
-// is larger than maxBytes.
+// is larger than maxBytes ("the file is 100 MB, more than the 16 MB it may be"), before
+// reading any of it when its size says so.
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 
 // Reads the start of a file, at most maxBytes of it; `cut` tells whether more followed.
@@ -103,6 +104,31 @@ class LineReader {
     std::string text_;
     size_t pos_ = 0;
     size_t lines_ = 0;
+};
+
+// LineReader's rules over a file read a chunk at a time: a line longer than maxLineLength is
+// refused (Invalid procedure call (5), "line N is longer than M characters") once that many
+// bytes of it were seen, so no line costs more memory than the format can use. Errors on
+// opening as OpenRegularFile.
+class FileLineReader {
+  public:
+    FileLineReader(const std::filesystem::path& path, size_t maxLineLength);
+    // The next line without its ending. Throws Input past end of file (62) when no line is
+    // left.
+    std::string ReadLine();
+    bool AtEnd();
+    size_t LinesRead() const { return lines_; }
+
+  private:
+    static constexpr size_t kChunkBytes = 4096;
+    bool Fill();
+
+    FileHandle file_;
+    size_t maxLineLength_;
+    std::string buffer_;
+    size_t pos_ = 0, end_ = 0;
+    size_t lines_ = 0;
+    bool eof_ = false;
 };
 
 // Creates or replaces the file with exactly these bytes. Throws Path not found (76) or

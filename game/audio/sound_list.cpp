@@ -9,8 +9,13 @@
 
 namespace ModSound {
 
+namespace {
+// A name longer than a path may be names no file: it is refused before it is read in whole.
+constexpr size_t kMaxSoundName = 4096;
+}  // namespace
+
 int16_t ReadSoundList() {
-    rt::LineReader file = rt::LineReader::FromFile(rt::FindDataFile("Sound.dat"));
+    rt::FileLineReader file(rt::FindDataFile("Sound.dat"), kMaxSoundName);
     const int16_t count = rt::RoundToInt16(rt::LeadingNumber(file.ReadLine()));
     // A table of indices 0..-1 cannot be made.
     if (count < 0) throw rt::RuntimeError(rt::kSubscriptRange);
