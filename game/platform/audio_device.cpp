@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/platform/dx7.h"
 #include "game/platform/sdl_init.h"
 
@@ -84,6 +88,29 @@ void AudioDevice::PostMix(void* device, uint8_t* stream, int length) {
     static_cast<AudioDevice*>(device)->limiter_.Process(reinterpret_cast<int16_t*>(stream), frames);
 }
 
+void MixToSamples(const float* mix, int count, int16_t* out) {
+    constexpr float kScale = 32767.0f * MixLimiter::kSourceLevel;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time with the same multiplication, bounds and rounding as one at a time, so
+    // the sound is bit-identical; a sample that is not a number becomes 0 there as here.
+    const __m128 scale = _mm_set1_ps(kScale), low = _mm_set1_ps(-32768.0f),
+                 high = _mm_set1_ps(32767.0f);
+    const auto convert = [&](const float* from) {
+        __m128 v = _mm_mul_ps(_mm_loadu_ps(from), scale);
+        v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
+    };
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(convert(mix + i), convert(mix + i + 4)));
+#endif
+    for (; i < count; ++i) {
+        const float v = std::clamp(mix[i] * kScale, -32768.0f, 32767.0f);
+        out[i] = static_cast<int16_t>(std::lrint(v));
+    }
+}
+
 void AudioDevice::Mix(uint8_t* stream, int length) {
     // The mixer hands over silence; the music is written in, the sound channels go on top.
     std::lock_guard guard(lock_);
@@ -96,12 +123,7 @@ void AudioDevice::Mix(uint8_t* stream, int length) {
         std::fill_n(mixBuffer_.begin(), n * kChannels, 0.0f);
         for (MusicSource* source : music_)
             source->MixInto(mixBuffer_.data(), n);
-        for (int i = 0; i < n * kChannels; ++i) {
-            constexpr float kScale = 32767.0f * MixLimiter::kSourceLevel;
-            const float v =
-                std::clamp(mixBuffer_[static_cast<size_t>(i)] * kScale, -32768.0f, 32767.0f);
-            out[i] = static_cast<int16_t>(std::lrint(v));
-        }
+        MixToSamples(mixBuffer_.data(), n * kChannels, out);
         out += n * kChannels;
         frames -= n;
     }

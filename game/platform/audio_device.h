@@ -20,6 +20,10 @@ class MusicSource {
     virtual void MixInto(float* out, int frames) = 0;
 };
 
+// out[i] = mix[i] at the sources' level in the mixer (MixLimiter::kSourceLevel), rounded to
+// nearest and held in 16 bits; a sample that is not a number becomes 0.
+void MixToSamples(const float* mix, int count, int16_t* out);
+
 class AudioDevice {
   public:
     // Opens the device on first use. Throws DSERR_NODRIVER when there is none.

@@ -1,5 +1,7 @@
 #include "game/platform/gamma_table.h"
 
+#include <array>
+
 namespace dx7::detail {
 
 DDGAMMARAMP GammaTable::IdentityRamp() {
@@ -26,13 +28,28 @@ bool GammaTable::SetRamp(const DDGAMMARAMP& ramp) {
 }
 
 void GammaTable::Rebuild() {
-    for (uint32_t p = 0; p < 65536; ++p) {
+    // Each channel's part of the colour once per level it can have, then every pixel as the
+    // three parts together: a fade rebuilds the table on every frame.
+    std::array<uint32_t, 32> reds{}, blues{};
+    std::array<uint32_t, 64> greens{};
+    for (int v = 0; v < 64; ++v) {
         int r, g, b;
-        Expand565(static_cast<uint16_t>(p), r, g, b);
+        Expand565(static_cast<uint16_t>((v & 31) << 11 | v << 5 | (v & 31)), r, g, b);
         // The ramp's 16-bit output level, shown at the window's 8 bits.
-        const uint32_t ro = ramp_.red[r] >> 8, go = ramp_.green[g] >> 8, bo = ramp_.blue[b] >> 8;
-        table_[p] = 0xFF000000u | (ro << 16) | (go << 8) | bo;
+        greens[static_cast<size_t>(v)] = static_cast<uint32_t>(ramp_.green[g] >> 8) << 8;
+        if (v < 32) {
+            reds[static_cast<size_t>(v)] = 0xFF000000u | static_cast<uint32_t>(ramp_.red[r] >> 8)
+                                                             << 16;
+            blues[static_cast<size_t>(v)] = ramp_.blue[b] >> 8;
+        }
     }
+    uint32_t* out = table_.data();
+    for (const uint32_t red : reds)
+        for (const uint32_t green : greens) {
+            const uint32_t high = red | green;
+            for (const uint32_t blue : blues)
+                *out++ = high | blue;
+        }
 }
 
 }  // namespace dx7::detail

@@ -8,6 +8,15 @@
 
 namespace dx7::detail {
 
+// The 8-bit level of each channel of an RGB565 pixel, widened the usual way (the top bits
+// repeated into the low ones, so 31 becomes 255).
+inline void Expand565(uint16_t p, int& r, int& g, int& b) {
+    const int r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+    r = (r5 << 3) | (r5 >> 2);
+    g = (g6 << 2) | (g6 >> 4);
+    b = (b5 << 3) | (b5 >> 2);
+}
+
 class GammaTable {
   public:
     GammaTable();  // the identity ramp
@@ -20,6 +29,14 @@ class GammaTable {
     uint64_t Generation() const { return generation_; }
 
     static DDGAMMARAMP IdentityRamp();
+    // The colour one pixel shows through a ramp: its entry in that ramp's table.
+    static uint32_t Colour(const DDGAMMARAMP& ramp, uint16_t pixel) {
+        int r, g, b;
+        Expand565(pixel, r, g, b);
+        return 0xFF000000u | static_cast<uint32_t>(ramp.red[r] >> 8) << 16 |
+               static_cast<uint32_t>(ramp.green[g] >> 8) << 8 |
+               static_cast<uint32_t>(ramp.blue[b] >> 8);
+    }
 
   private:
     void Rebuild();
@@ -27,14 +44,5 @@ class GammaTable {
     std::vector<uint32_t> table_;
     uint64_t generation_ = 0;
 };
-
-// The 8-bit level of each channel of an RGB565 pixel, widened the usual way (the top bits
-// repeated into the low ones, so 31 becomes 255).
-inline void Expand565(uint16_t p, int& r, int& g, int& b) {
-    const int r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
-    r = (r5 << 3) | (r5 >> 2);
-    g = (g6 << 2) | (g6 >> 4);
-    b = (b5 << 3) | (b5 >> 2);
-}
 
 }  // namespace dx7::detail

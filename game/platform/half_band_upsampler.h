@@ -32,7 +32,7 @@ class HalfBandUpsampler {
     struct Channel {
         std::vector<float> buffer = std::vector<float>(kHistory + kChunk, 0.0f);
     };
-    void Interpolate(Channel& channel, const float* in, int frames, float* out);
+    void Interpolate(int frames, float* out) const;
 
     std::array<float, kHalfTaps> taps_{};
     Channel left_, right_;
@@ -61,8 +61,7 @@ class RateDoubler {
             source(left_.data(), right_.data(), half);
             upsampler_.Process(left_.data(), right_.data(), half, doubled_.data());
             const int n = std::min(frames, 2 * half);
-            for (int i = 0; i < 2 * n; ++i)
-                out[i] += doubled_[static_cast<size_t>(i)];
+            AddInto(out, doubled_.data(), 2 * n);
             if (n < 2 * half) {
                 spare_ = {doubled_[static_cast<size_t>(2 * n)],
                           doubled_[static_cast<size_t>(2 * n + 1)]};
@@ -80,6 +79,8 @@ class RateDoubler {
     }
 
   private:
+    static void AddInto(float* out, const float* add, int count);
+
     std::vector<float> left_ = std::vector<float>(kBlock), right_ = std::vector<float>(kBlock);
     std::vector<float> doubled_ = std::vector<float>(4 * kBlock);
     HalfBandUpsampler upsampler_;

@@ -76,8 +76,9 @@ PresentGeometry PresentationView::Geometry(int width, int height) const {
 
 void PresentationView::Show(const QImage& picture, BlockTags& tags) {
     const int w = picture.width(), h = picture.height();
+    const bool newRamp = gamma_->Generation() != shownGeneration_;
     const bool whole = w != sourceWidth_ || h != sourceHeight_ || Geometry(w, h).shown != shown_ ||
-                       gamma_->Generation() != shownGeneration_;
+                       (newRamp && (smooth_ || shownGeneration_ == ~0ull));
     if (whole) {
         const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
         source_.resize(static_cast<size_t>(w) * h);
@@ -88,10 +89,22 @@ void PresentationView::Show(const QImage& picture, BlockTags& tags) {
         sourceWidth_ = w;
         sourceHeight_ = h;
         shownTags_ = tags;
+        blockColour_.assign(static_cast<size_t>(tags.Columns()) * tags.Rows(), kUnknown);
         Convert();
         return;
     }
-    TakeChangedBlocks(picture, tags, changed_);
+    // Which blocks the new ramp changes is told by the pixels shown so far, before the new
+    // picture's blocks replace them (those are repainted anyway).
+    const bool ramped = newRamp && MarkRampChanges();
+    TakeChangedBlocks(picture, tags, changed_, ramped ? looksNew_.data() : nullptr);
+    if (newRamp) {
+        shownGeneration_ = gamma_->Generation();
+        shownRamp_ = gamma_->Ramp();
+    }
+    RepaintChanged();
+}
+
+void PresentationView::RepaintChanged() {
     if (changed_.empty()) return;
     // Only the changed blocks go through the table and to the window, which then copies
     // only those to the screen.
@@ -104,8 +117,44 @@ void PresentationView::Show(const QImage& picture, BlockTags& tags) {
     repaintedWhole_ = false;
 }
 
+bool PresentationView::MarkRampChanges() {
+    constexpr int kBlock = BlockTags::kBlock;
+    const int columns = shownTags_.Columns(), rows = shownTags_.Rows();
+    looksNew_.assign(static_cast<size_t>(columns) * rows, 0);
+    const DDGAMMARAMP& ramp = gamma_->Ramp();
+    bool any = false;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const size_t at = static_cast<size_t>(row) * columns + column;
+            int32_t& colour = blockColour_[at];
+            if (colour == kUnknown) {
+                const uint16_t* p = source_.data() +
+                                    static_cast<size_t>(row) * kBlock * sourceWidth_ +
+                                    column * kBlock;
+                const uint16_t first = p[0];
+                colour = first;
+                for (int y = 0; y < shownTags_.BlockHeight(row) && colour != kMixed; ++y) {
+                    const uint16_t* line = p + static_cast<size_t>(y) * sourceWidth_;
+                    for (int x = 0; x < shownTags_.BlockWidth(column); ++x) {
+                        if (line[x] != first) {
+                            colour = kMixed;
+                            break;
+                        }
+                    }
+                }
+            }
+            const bool looks =
+                colour == kMixed || GammaTable::Colour(shownRamp_, static_cast<uint16_t>(colour)) !=
+                                        GammaTable::Colour(ramp, static_cast<uint16_t>(colour));
+            looksNew_[at] = looks;
+            any = any || looks;
+        }
+    }
+    return any;
+}
+
 void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
-                                         std::vector<QRect>& changed) {
+                                         std::vector<QRect>& changed, const uint8_t* also) {
     constexpr int kBlock = BlockTags::kBlock;
     changed.clear();
     const int w = sourceWidth_;
@@ -115,8 +164,12 @@ void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
     const auto shown = [&](int y) { return source_.data() + static_cast<size_t>(y) * w; };
     const size_t rowTagBytes = static_cast<size_t>(tags.Columns()) * sizeof(uint64_t);
     for (int row = 0; row < tags.Rows(); ++row) {
+        const uint8_t* alsoRow = also ? also + static_cast<size_t>(row) * tags.Columns() : nullptr;
         // Most block rows hold only blocks already shown.
-        if (std::memcmp(tags.From(0, row), shownTags_.From(0, row), rowTagBytes) == 0) continue;
+        if (std::memcmp(tags.From(0, row), shownTags_.From(0, row), rowTagBytes) == 0 &&
+            (!alsoRow ||
+             std::find(alsoRow, alsoRow + tags.Columns(), 1) == alsoRow + tags.Columns()))
+            continue;
         const int top = row * kBlock, rows = tags.BlockHeight(row);
         int first = -1;  // the first column of a run of changed blocks
         for (int column = 0; column <= tags.Columns(); ++column) {
@@ -131,10 +184,12 @@ void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
                                        tags.BlockWidth(column), rows);
                     if (dirty) {
                         was = tag;
+                        blockColour_[static_cast<size_t>(row) * tags.Columns() + column] = kUnknown;
                     } else {
                         tag = was;
                     }
                 }
+                dirty = dirty || (alsoRow && alsoRow[column]);
             }
             if (dirty) {
                 if (first < 0) first = column;
@@ -154,7 +209,34 @@ void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
 }
 
 void PresentationView::Refresh() {
-    if (gamma_->Generation() != shownGeneration_) Convert();
+    if (gamma_->Generation() == shownGeneration_) return;
+    if (smooth_ || sourceWidth_ == 0 || shownGeneration_ == ~0ull) {
+        Convert();
+        return;
+    }
+    if (MarkRampChanges()) {
+        changed_.clear();
+        constexpr int kBlock = BlockTags::kBlock;
+        const int columns = shownTags_.Columns();
+        for (int row = 0; row < shownTags_.Rows(); ++row) {
+            for (int column = 0; column < columns;) {
+                if (!looksNew_[static_cast<size_t>(row) * columns + column]) {
+                    ++column;
+                    continue;
+                }
+                // Neighbouring blocks make one rectangle.
+                const int first = column;
+                while (column < columns && looksNew_[static_cast<size_t>(row) * columns + column])
+                    ++column;
+                const int x = first * kBlock;
+                changed_.emplace_back(x, row * kBlock, std::min(column * kBlock, sourceWidth_) - x,
+                                      shownTags_.BlockHeight(row));
+            }
+        }
+    }
+    shownGeneration_ = gamma_->Generation();
+    shownRamp_ = gamma_->Ramp();
+    RepaintChanged();
 }
 
 void PresentationView::Relayout() {
@@ -222,6 +304,7 @@ void PresentationView::Convert() {
         ConvertRect(QRect(0, 0, sourceWidth_, sourceHeight_));
     }
     shownGeneration_ = gamma_->Generation();
+    shownRamp_ = gamma_->Ramp();
     ++presentCount;
     lastView = this;
     repaintedWhole_ = true;

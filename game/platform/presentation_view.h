@@ -26,8 +26,10 @@ class PresentationView : public QWidget {
     // Takes a new picture (RGB565) and its block tags. Repaints only the blocks of 16 × 16
     // pixels that changed since the last one (the paint converts them): only blocks whose tag
     // differs from the shown one are compared, and a block found unchanged takes the shown tag, so
-    // the next picture of its buffer skips it. A new ramp, picture size or window size, or a lost
-    // display, repaints the whole picture.
+    // the next picture of its buffer skips it. A new ramp also repaints every block that looks
+    // different through it: all but those of one colour that the ramp shows as before (a fade
+    // leaves black black). A new picture size or window size, or a lost display, repaints the
+    // whole picture, and so does a new ramp when the picture is smoothly scaled.
     void Show(const QImage& picture, BlockTags& tags);
     // The next picture is converted and repainted whole (the display was lost).
     void Invalidate() { shownGeneration_ = ~0ull; }
@@ -46,8 +48,15 @@ class PresentationView : public QWidget {
     PresentGeometry Geometry(int width, int height) const;
     void Convert();
     // Copies the changed blocks of `picture` into source_; their rectangles, in picture
-    // pixels, banded row by row and sorted left to right.
-    void TakeChangedBlocks(const QImage& picture, BlockTags& tags, std::vector<QRect>& changed);
+    // pixels, banded row by row and sorted left to right. A block marked in `also` (one byte a
+    // block, row by row; may be null) counts as changed too.
+    void TakeChangedBlocks(const QImage& picture, BlockTags& tags, std::vector<QRect>& changed,
+                           const uint8_t* also);
+    // Marks in looksNew_ the blocks of source_ that the ramp now in force shows differently
+    // from shownRamp_; true if there is any.
+    bool MarkRampChanges();
+    // Repaints the changed rectangles (picture pixels).
+    void RepaintChanged();
     // Into frame_, when smoothly scaled.
     void ConvertRect(const QRect& r);
     // Converts the window rectangle r (inside shown_, not smoothly scaled) into dst, the
@@ -69,6 +78,12 @@ class PresentationView : public QWidget {
     QImage frame_;
     QImage strip_;  // where a paint into anything else converts first
     std::vector<QRect> changed_;
+    // The ramp source_ was last shown through, and per block of source_ (row by row) its one
+    // colour, kMixed, or kUnknown until a new ramp asks.
+    DDGAMMARAMP shownRamp_;
+    static constexpr int32_t kMixed = -1, kUnknown = -2;
+    std::vector<int32_t> blockColour_;
+    std::vector<uint8_t> looksNew_;
     bool repaintedWhole_ = false;  // else the last present repainted changed_
 };
 

@@ -278,6 +278,24 @@ TEST(GammaTable, IdentityThenTheAmbientRamps) {
         EXPECT_EQ(table[0], r.black) << r.red << "," << r.green << "," << r.blue;
     }
     EXPECT_GT(table.Generation(), generation);
+
+    // Every pixel of a ramp with a different curve in each channel: the channel's widened
+    // level through its own ramp, at the window's 8 bits.
+    dx7::DDGAMMARAMP uneven;
+    for (int i = 0; i < 256; ++i) {
+        uneven.red[i] = static_cast<uint16_t>(65535 - i * 257);
+        uneven.green[i] = static_cast<uint16_t>(i * i);
+        uneven.blue[i] = static_cast<uint16_t>((i * 7919) % 65536);
+    }
+    ASSERT_TRUE(table.SetRamp(uneven));
+    for (uint32_t p = 0; p < 65536; ++p) {
+        int r, g, b;
+        dx7::detail::Expand565(static_cast<uint16_t>(p), r, g, b);
+        const uint32_t expected = 0xFF000000u | static_cast<uint32_t>(uneven.red[r] >> 8) << 16 |
+                                  static_cast<uint32_t>(uneven.green[g] >> 8) << 8 |
+                                  static_cast<uint32_t>(uneven.blue[b] >> 8);
+        ASSERT_EQ(table[static_cast<uint16_t>(p)], expected) << p;
+    }
 }
 
 // The game's display: frmGame full screen, a primary with its back buffer.
@@ -374,7 +392,7 @@ TEST_F(ExclusiveDisplayTest, FitFillsTheScreenAndSwitchesBackAtOnce) {
     EXPECT_EQ(f.x, 192);
 }
 
-TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampRepaintsAll) {
+TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampWhatItChanges) {
     window->showNormal();
     window->resize(1300, 1000);
     QApplication::processEvents();
@@ -421,10 +439,31 @@ TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampRep
     auto gamma = primary->GetDirectDrawGammaControl();
     dx7::DDGAMMARAMP ramp;
     gamma->GetGammaRamp(0, ramp);
+    // Red gone: the green blocks look as they did; only those holding a red pixel, (0, 0)
+    // and (40, 31), are repainted, at once.
     ramp.red.fill(0);
+    const uint64_t sent = dx7::PresentCount();
     gamma->SetGammaRamp(0, ramp);
-    EXPECT_EQ(dx7::LastPresentedFrame().repainted, whole);
+    EXPECT_EQ(dx7::PresentCount(), sent + 1);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted,
+              (Rects{{10, 20, 32, 32}, {10 + 64, 20 + 32, 32, 32}}));
     EXPECT_EQ(dx7::LastPresentedFrame().pixels[0], 0xFF000000u);
+    // Blue gone as well: no green block has blue; the two blocks of two colours are not
+    // looked into, and are repainted again.
+    ramp.blue.fill(0);
+    gamma->SetGammaRamp(0, ramp);
+    EXPECT_EQ(dx7::PresentCount(), sent + 2);
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted,
+              (Rects{{10, 20, 32, 32}, {10 + 64, 20 + 32, 32, 32}}));
+    // Green dimmed: every block looks different, so the whole picture is repainted.
+    for (int i = 0; i < 256; ++i)
+        ramp.green[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 100);
+    gamma->SetGammaRamp(0, ramp);
+    Rects rows;
+    for (int row = 0; row < 30; ++row)
+        rows.push_back({10, 20 + 32 * row, 1280, 32});
+    EXPECT_EQ(dx7::LastPresentedFrame().repainted, rows);
+    EXPECT_EQ(dx7::LastPresentedFrame().pixels[2], 0xFF006300u);
 
     // A display lost and back shows its next picture whole.
     dx7::SimulateDisplayLoss(true);
@@ -661,6 +700,33 @@ TEST_F(ExclusiveDisplayTest, TheWindowHoldsThePictureAfterEveryKindOfRepaint) {
     primary->Flip(nullptr, 0);
     EXPECT_EQ(dx7::LastPresentedFrame().repainted.size(), 2u);
     EXPECT_EQ(wrongIn(onScreen(), {0, 0}), 0u);
+
+    // A fade: every level halved, so black stays black and only the blocks with colour in
+    // them are repainted; then black lifted too, which repaints every block.
+    back->BltFast(0, 0, *primary, {0, 0, 640, 480}, 0);
+    back->BltColorFill({0, 240, 640, 480}, 0);
+    primary->Flip(nullptr, 0);
+    auto gamma = primary->GetDirectDrawGammaControl();
+    for (const int lift : {0, 20000}) {
+        dx7::DDGAMMARAMP ramp;
+        for (int i = 0; i < 256; ++i) {
+            const auto level = static_cast<uint16_t>(lift + i * 257 / 2);
+            ramp.red[static_cast<size_t>(i)] = ramp.green[static_cast<size_t>(i)] =
+                ramp.blue[static_cast<size_t>(i)] = level;
+        }
+        gamma->SetGammaRamp(0, ramp);
+        table.SetRamp(ramp);
+        const dx7::PresentedFrame f = dx7::LastPresentedFrame();
+        int64_t area = 0;
+        for (const auto& r : f.repainted)
+            area += int64_t{r[2]} * r[3];
+        if (lift == 0) {
+            EXPECT_EQ(area, 1280 * 960 / 2) << "the black half is not repainted";
+        } else {
+            EXPECT_EQ(area, 1280 * 960);
+        }
+        EXPECT_EQ(wrongIn(onScreen(), {0, 0}), 0u) << lift;
+    }
 
     // Parts that do not fall on whole enlarged pixels, as another window's overlap leaves.
     for (const QRect& r : {QRect(0, 0, 1300, 1000), QRect(11, 21, 37, 5), QRect(5, 3, 9, 40),
