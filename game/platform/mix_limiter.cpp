@@ -15,8 +15,21 @@ constexpr double kReleaseSeconds = 0.08;
 
 // The largest sample's size in a run of samples.
 int PeakOf(const int16_t* samples, int count) {
-    int peak = 0;
-    for (int i = 0; i < count; ++i)
+    int peak = 0, i = 0;
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128(), low = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        high = _mm_max_epi16(high, s);
+        low = _mm_min_epi16(low, s);
+    }
+    alignas(16) int16_t h[8], l[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), high);
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), low);
+    for (int k = 0; k < 8; ++k)
+        peak = std::max({peak, int{h[k]}, -int{l[k]}});
+#endif
+    for (; i < count; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
     return peak;
 }
@@ -51,10 +64,13 @@ void MixLimiter::Process(int16_t* samples, int frames) {
     // Most buffers need no limiting: the gain is back where its release no longer moves it (1,
     // or within a rounding of it) and no peak reaches the ceiling. Then every frame keeps that
     // gain, exactly as the frame-by-frame loop below would keep it.
-    if (frames > 0 && gain_ + (1.0f - gain_) * release_ == gain_ &&
-        static_cast<float>(PeakOf(samples, 2 * frames)) * kMakeUp <= kCeiling) {
-        ScaleAll(samples, 2 * frames, gain_);
-        return;
+    if (frames > 0 && gain_ + (1.0f - gain_) * release_ == gain_) {
+        const int peak = PeakOf(samples, 2 * frames);
+        if (static_cast<float>(peak) * kMakeUp <= kCeiling) {
+            // Silence stays as it is.
+            if (peak > 0) ScaleAll(samples, 2 * frames, gain_);
+            return;
+        }
     }
     for (int f = 0; f < frames; ++f, samples += 2) {
         const float left = samples[0] * kMakeUp, right = samples[1] * kMakeUp;

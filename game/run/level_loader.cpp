@@ -8,11 +8,12 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
-#include "rules/tiles.h"
 #include "game/run/upper_case.h"
 #include "levelfile/level.h"
+#include "rules/tiles.h"
 #include "runtime/error.h"
 #include "runtime/format.h"
+#include "runtime/memory.h"
 #include "runtime/paths.h"
 #include "runtime/user_folders.h"
 
@@ -167,6 +168,8 @@ void SetUpLevel(Load load) {
         ModMusic::LoadMusic("music\\" + GS::MusicFile);
         ModMusic::PlayMusic();
         ModGFX::DrawInfoWindow();
+        // What starting up and loading touched and play does not use need not stay resident.
+        rt::ReleaseUnusedFilePages();
     } catch (const rt::RuntimeError& e) {
         GS::GameOutcome = 3;
         Info("ERROR: Occured in the 'EndLevel' Sub.");

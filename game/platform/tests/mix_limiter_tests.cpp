@@ -84,13 +84,16 @@ TEST(MixLimiter, EqualsTheFrameByFrameLimiterBitForBit) {
     uint32_t seed = 99;
     for (int buffer = 0; buffer < 200; ++buffer) {
         const int frames = buffer % 3 == 0 ? 1024 : 441 + buffer;
-        const int amplitude = buffer == 20 || buffer == 150 ? 32767 : 12000 + buffer * 40;
+        // Silence now and then, and a loud buffer twice.
+        const int amplitude = buffer % 17 == 0                ? 0
+                              : buffer == 20 || buffer == 150 ? 32767
+                                                              : 12000 + buffer * 40;
         std::vector<int16_t> s(static_cast<size_t>(2 * frames));
         for (auto& v : s) {
             seed = seed * 1664525u + 1013904223u;
             v = static_cast<int16_t>(static_cast<int>(seed >> 8) % (2 * amplitude + 1) - amplitude);
         }
-        s[0] = 5;  // 5 * 1.6 rounds half-way
+        if (amplitude > 0) s[0] = 5;  // 5 * 1.6 rounds half-way
         std::vector<int16_t> expected = s;
         limiter.Process(s.data(), frames);
         reference.Process(expected.data(), frames);
