@@ -25,8 +25,10 @@ void InitSound() {
         State::SoundBuffers.assign(static_cast<size_t>(count) + 1, nullptr);
     } catch (...) {
         const int32_t number = audio::HandledErrorNumber();
+        const std::string reason = audio::HandledErrorReason();
         AddToLog("ERROR: Unable to initialize DirectSound", true, true);
         AddToLog("DirectSound: " + ModLog::DSoundError(number), true, true);
+        if (!reason.empty()) AddToLog("WARNING: " + reason, true, true);
         return;
     }
     CreateSoundBuffers();
