@@ -50,7 +50,7 @@ Surface JpegSurface(const std::string& name, int32_t width, int32_t height,
     const std::filesystem::path file = rt::FindDataFile("\\Graphics\\" + loadName);
     QImage picture;
     try {
-        picture = pictures::Load(file);
+        picture = pictures::Load(file, pictures::kMaxGameDecodedMegabytes);
     } catch (const rt::RuntimeError& e) {
         // A picture refused says which file and why; a missing one only what it is.
         if (e.Description() == rt::RuntimeError(e.Number()).Description()) throw;

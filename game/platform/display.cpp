@@ -56,7 +56,7 @@ class DirectDraw : public DirectDraw7 {
         }
         QImage picture;
         try {
-            picture = pictures::Decode(bytes);
+            picture = pictures::Decode(bytes, pictures::kMaxGameDecodedMegabytes);
         } catch (const rt::RuntimeError& e) {
             Fail(DDERR_INVALIDPIXELFORMAT, file + ": " + e.Description());
         }
