@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -171,7 +173,8 @@ TEST_F(LogFileRun, AFullDiskIsSaidOnceAndTheRunGoesOn) {
     ::umount2(state.c_str(), MNT_DETACH);
     rt::SetUsesUserFoldersForTesting(false);
     EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
-    EXPECT_EQ(Count(said, "cannot be written: No space left on device"), 1u) << said;
+    // In the system's own words, which follow its locale.
+    EXPECT_EQ(Count(said, std::string("cannot be written: ") + std::strerror(ENOSPC)), 1u) << said;
     EXPECT_EQ(file.size(), 4096u);
     EXPECT_EQ(file, RawLog().substr(0, file.size())) << "what reached it is the log";
 }
