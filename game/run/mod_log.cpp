@@ -1,9 +1,12 @@
 // The run-time log: its window, the append operation and the log file.
+#include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "game/run/frmLog.h"
+#include "game/run/frmStartup.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
@@ -54,8 +57,28 @@ std::string LogText() {
     return Current() ? Current()->Text() : std::string();
 }
 
+namespace {
+// The window the log stays with: the game window while it is up, else the launcher.
+QWidget* Owner() {
+    QWidget* game = ModMain::LoadedGameWindow();
+    if (game != nullptr && game->isVisible()) return game;
+    QWidget* launcher = frmStartup::Instance();
+    return launcher != nullptr && launcher->isVisible() ? launcher : nullptr;
+}
+}  // namespace
+
 void ShowLogWindow() {
-    LogWindow().show();
+    frmLog& window = LogWindow();
+    window.KeepWith(Owner());
+    window.show();
+}
+
+void KeepWithGameWindow() {
+    // Once the game window is mapped, which follows its show event.
+    QTimer::singleShot(0, [] {
+        frmLog* window = Current();
+        if (window != nullptr && window->isVisible()) window->KeepWith(Owner());
+    });
 }
 
 void HideLogWindow() {

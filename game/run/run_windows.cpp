@@ -54,6 +54,10 @@ void UnloadGameWindow() {
     g_gameWindow.reset();
 }
 
+QWidget* LoadedGameWindow() {
+    return g_gameWindow.get();
+}
+
 bool GameWindowCloseRequested() {
     return g_gameWindow && g_gameWindow->CloseRequested();
 }
