@@ -19,8 +19,8 @@ struct ProgramText {
 // the program should end now, nothing when it should go on to start Qt.
 std::optional<int> AnswerBeforeQt(int argc, char** argv, const ProgramText& text);
 
-// True when Qt has a window system to use: DISPLAY or WAYLAND_DISPLAY, or a platform named by
-// QT_QPA_PLATFORM or -platform (the tests' offscreen platform).
+// True when Qt has a window system to use: DISPLAY or WAYLAND_DISPLAY, or a platform that
+// needs neither, named by QT_QPA_PLATFORM or -platform (the tests' offscreen platform).
 bool HasDisplay(int argc, char** argv);
 
 }  // namespace rt

@@ -16,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the program is started with: no window system at all, the tests' offscreen
-// platform, or an X display that is named but not there (which Qt would abort on).
-enum class Display { None, Offscreen, Unreachable };
+// platform, an X display that is named but not there (which Qt would abort on), or Qt told
+// to use X11 or Wayland with neither display named.
+enum class Display { None, Offscreen, Unreachable, PlatformOnly };
 
 struct Case {
     const char* program;
@@ -36,6 +37,8 @@ std::string EnvFor(Display display) {
             return "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen";
         case Display::Unreachable:
             return "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:999999";
+        case Display::PlatformOnly:
+            return "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM='wayland;xcb'";
     }
     return "env";
 }
@@ -95,12 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Zephyrvale1", "--version", Display::Unreachable, 0, kGameVersion.c_str(), ""},
         Case{"Zephyrvale1", "", Display::None, 1, "", kNoDisplay},
         Case{"Zephyrvale1", "--play", Display::None, 1, "", kNoDisplay},
+        Case{"Zephyrvale1", "", Display::PlatformOnly, 1, "", kNoDisplay},
+        Case{"Zephyrvale1", "-platform xcb", Display::None, 1, "", kNoDisplay},
+        Case{"Zephyrvale1", "--version", Display::PlatformOnly, 0, kGameVersion.c_str(), ""},
         Case{"Zephyrvale1", "--bogus", Display::Offscreen, 2, "", "unknown argument: --bogus"},
         Case{"Editor", "--help", Display::None, 0, "usage: Editor\n", ""},
         Case{"Editor", "--help", Display::Offscreen, 0, "usage: Editor\n", ""},
         Case{"Editor", "--version", Display::None, 0, kEditorVersion.c_str(), ""},
         Case{"Editor", "--version", Display::Unreachable, 0, kEditorVersion.c_str(), ""},
         Case{"Editor", "", Display::None, 1, "", kNoDisplay},
+        Case{"Editor", "", Display::PlatformOnly, 1, "", kNoDisplay},
+        Case{"Editor", "--help", Display::PlatformOnly, 0, "usage: Editor\n", ""},
         Case{"Editor", "--bogus", Display::Offscreen, 2, "", "unknown argument: --bogus"},
         Case{"zvlevel", "--help", Display::None, 0, "usage: zvlevel dump FILE\n", ""},
         Case{"zvlevel", "--version", Display::None, 0, kZvlevelVersion.c_str(), ""},
