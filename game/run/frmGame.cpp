@@ -9,6 +9,7 @@
 #include "game/platform/fatal_error.h"
 #include "game/platform/task_bar.h"
 #include "game/run/mod_input.h"
+#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
@@ -69,4 +70,5 @@ void frmGame::changeEvent(QEvent* event) {
 void frmGame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ModMain::KeepOutOfTaskBar(*this);
+    ModLog::KeepWithGameWindow();
 }
