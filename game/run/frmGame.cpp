@@ -6,10 +6,10 @@
 #include <QPalette>
 #include <QShowEvent>
 
+#include "game/log/mod_log.h"
 #include "game/platform/fatal_error.h"
 #include "game/platform/task_bar.h"
 #include "game/run/mod_input.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
