@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/run/game_state.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 
 namespace zvtest {
 namespace {

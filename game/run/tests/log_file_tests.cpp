@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "game/run/mod_log.h"
-#include "game/run/signal_names.h"
-#include "game/run/terminate_signal.h"
+#include "game/log/mod_log.h"
+#include "game/platform/signal_names.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/tests/game_run_fixture.h"
 #include "runtime/tests/user_folders_env.h"
 #include "runtime/textfile.h"
