@@ -108,8 +108,10 @@ std::string ReadUpTo(const std::filesystem::path& path, size_t maxBytes, bool& c
 }  // namespace
 
 std::string TooLargeDescription(uint64_t bytes, size_t maxBytes) {
+    // Megabytes rounded up, so a file just over its limit never reads as at it.
     const auto inUnits = [](uint64_t n) {
-        return n >= (1u << 20) ? std::to_string(n >> 20) + " MB" : std::to_string(n) + " bytes";
+        return n >= (1u << 20) ? std::to_string((n + (1u << 20) - 1) >> 20) + " MB"
+                               : std::to_string(n) + " bytes";
     };
     return "the file is " + inUnits(bytes) + ", more than the " + inUnits(maxBytes) + " it may be";
 }

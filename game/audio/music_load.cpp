@@ -7,8 +7,8 @@
 #include "game/audio/audio_errors.h"
 #include "game/audio/mod_music.h"
 #include "game/audio/music_state.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
@@ -101,8 +101,14 @@ void LoadMusic(const std::string& file) {
             } catch (const std::exception&) {
             }
         }
+        const std::string reason = audio::HandledErrorReason();
         AddToLog("ERROR: DirectMusic failed to load the requested file", true, true);
         AddToLog("DirectMusic: " + ModLog::DMusicError(number), true, true);
+        // Which file, and why, when the failure says more than its number.
+        if (!reason.empty())
+            AddToLog("WARNING: " + rt::DisplayPath(rt::DataFolderHolding(file), "\\" + file) +
+                         ": " + reason,
+                     true, true);
     }
 }
 

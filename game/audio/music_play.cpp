@@ -3,7 +3,7 @@
 
 #include "game/audio/mod_music.h"
 #include "game/audio/music_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
 #include "runtime/convert.h"
 #include "runtime/memory.h"
 

@@ -23,7 +23,9 @@
 namespace dx7::detail {
 namespace {
 
-constexpr size_t kMaxMidiBytes = 64u << 20;
+// The pieces of the content are a few KB each; 16 MB is room for any real one, and what a
+// parsed piece takes stays bounded with it.
+constexpr size_t kMaxMidiBytes = 16u << 20;
 // Music time runs at 768 ticks per quarter note of 120 beats per minute.
 constexpr double kMusicTicksPerMs = 768.0 * 120 / 60000;
 // Four callbacks (93 ms at 1024 frames) a run: on the title piece that cut the audio thread
@@ -103,7 +105,10 @@ class Loader : public DirectMusicLoader {
             resolved = ResolveFile(path.string());
             bytes = rt::ReadWholeFile(resolved, kMaxMidiBytes);
         } catch (const rt::RuntimeError& e) {
-            Fail(DMUS_E_FAILEDOPEN, "Cannot open " + file + ": " + e.Description());
+            // A missing file says no more than its number; a refused one says why.
+            if (e.Description() == rt::RuntimeError(e.Number()).Description())
+                throw rt::RuntimeError(DMUS_E_FAILEDOPEN);
+            Fail(DMUS_E_FAILEDOPEN, e.Description());
         }
         return std::make_shared<Segment>(
             std::make_shared<const MidiSong>(

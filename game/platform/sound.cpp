@@ -2,9 +2,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +120,8 @@ StreamInput InputFor(const WaveData& wave) {
             return {AUDIO_F32LSB, 4};
         case WaveEncoding::kALaw:
         case WaveEncoding::kMuLaw:
+        case WaveEncoding::kImaAdpcm:
+        case WaveEncoding::kMsAdpcm:
             return {AUDIO_S16SYS, 2};
         default:
             break;
@@ -129,10 +136,47 @@ StreamInput InputFor(const WaveData& wave) {
     }
 }
 
+// Whole ADPCM blocks, decoded by SDL's own decoder as a wave of their own: each block
+// starts afresh, so a piece of blocks decodes as it would in the whole file.
+void DecodeAdpcm(const WaveData& wave, const uint8_t* in, size_t n, std::vector<uint8_t>& out) {
+    std::string file = "RIFF";
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const size_t format = wave.formatChunkBytes + (wave.formatChunkBytes & 1);
+    put32(static_cast<uint32_t>(4 + format + 8 + n));
+    file += "WAVE";
+    file.append(reinterpret_cast<const char*>(wave.formatChunk), wave.formatChunkBytes);
+    if (wave.formatChunkBytes & 1) file.push_back('\0');
+    file += "data";
+    put32(static_cast<uint32_t>(n));
+    file.append(reinterpret_cast<const char*>(in), n);
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) {
+        Fail(DSERR_BADFORMAT, std::string("The wave cannot be decoded: ") + SDL_GetError());
+    }
+    const std::unique_ptr<Uint8, void (*)(void*)> owned(buffer, SDL_free);
+    const size_t most = n / static_cast<size_t>(wave.blockAlign) *
+                        static_cast<size_t>(wave.framesPerBlock) *
+                        static_cast<size_t>(wave.channels) * 2;
+    if (spec.format != AUDIO_S16SYS || spec.channels != wave.channels || length > most) {
+        Fail(DSERR_BADFORMAT, "The wave decodes to another format than it declares");
+    }
+    out.assign(buffer, buffer + length);
+}
+
 // A piece of the file's samples as the stream takes them: as they are, or widened into
-// scratch (24-bit PCM to 32, A-law and µ-law to 16 bits).
+// scratch (24-bit PCM to 32, A-law and µ-law to 16 bits, ADPCM decoded).
 std::pair<const uint8_t*, size_t> StreamPiece(const WaveData& wave, const uint8_t* in, size_t n,
                                               std::vector<uint8_t>& scratch) {
+    if (IsAdpcm(wave)) {
+        DecodeAdpcm(wave, in, n, scratch);
+        return {scratch.data(), scratch.size()};
+    }
     if (wave.encoding == WaveEncoding::kALaw || wave.encoding == WaveEncoding::kMuLaw) {
         scratch.resize(n * 2);
         auto* out = reinterpret_cast<int16_t*>(scratch.data());
@@ -152,48 +196,17 @@ std::pair<const uint8_t*, size_t> StreamPiece(const WaveData& wave, const uint8_
     return {in, n};
 }
 
-// ADPCM through SDL's own decoder, into 16-bit PCM at the file's rate; what that takes is
-// known from the header and bounded before anything is decoded.
-std::vector<uint8_t> ConvertAdpcm(const WaveData& wave, int rate) {
-    const uint64_t decoded = WaveFrames(wave) * static_cast<uint64_t>(wave.channels) * 2;
-    if (decoded > kMaxSoundBytes) {
-        Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(decoded >> 20) +
-                                  " MB decoded, more than the limit of " +
-                                  std::to_string(kMaxSoundBytes >> 20) + " MB");
-    }
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* source = SDL_RWFromConstMem(wave.file, static_cast<int>(wave.fileBytes));
-    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) {
-        Fail(DSERR_BADFORMAT, std::string("The wave cannot be decoded: ") + SDL_GetError());
-    }
-    const std::unique_ptr<Uint8, void (*)(void*)> owned(buffer, SDL_free);
-    if (spec.format != AUDIO_S16LSB || spec.channels != wave.channels || length > decoded) {
-        Fail(DSERR_BADFORMAT, "The wave decodes to another format than it declares");
-    }
-    WaveData pcm = wave;
-    pcm.encoding = WaveEncoding::kPcm;
-    pcm.bitsPerSample = 16;
-    pcm.blockAlign = 2 * wave.channels;
-    pcm.framesPerBlock = 1;
-    pcm.samples = buffer;
-    pcm.sampleBytes = length - length % static_cast<Uint32>(pcm.blockAlign);
-    return ConvertWave(pcm, rate);
-}
-
-}  // namespace
-
 // Through a stream a piece at a time, into a buffer of the size worked out beforehand, so a
-// sound within the limit needs little more than its converted size.
-std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
+// sound within the limit needs little more than its converted size. piece(at, n) gives the n
+// bytes of samples from byte at.
+template <typename PieceSource>
+std::vector<uint8_t> ConvertPieces(const WaveData& wave, int rate, PieceSource&& piece) {
     const uint64_t converted = ConvertedBytes(wave, rate);
     if (converted > kMaxSoundBytes) {
         Fail(DSERR_BADFORMAT, "The sound would take " + std::to_string(converted >> 20) +
                                   " MB at the device's rate, more than the limit of " +
                                   std::to_string(kMaxSoundBytes >> 20) + " MB");
     }
-    if (IsAdpcm(wave)) return ConvertAdpcm(wave, rate);
     const StreamInput input = InputFor(wave);
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
         SDL_NewAudioStream(input.format, static_cast<Uint8>(wave.channels), wave.samplesPerSecond,
@@ -224,10 +237,19 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
         pcm.resize(at + static_cast<size_t>(std::max(0, got)));
     };
     std::vector<uint8_t> scratch;
-    const size_t piece = kPieceBytes - kPieceBytes % static_cast<size_t>(wave.blockAlign);
-    for (size_t at = 0; at < wave.sampleBytes; at += piece) {
-        const auto [bytes, n] =
-            StreamPiece(wave, wave.samples + at, std::min(piece, wave.sampleBytes - at), scratch);
+    uint64_t decoded = 0;  // bytes of decoded ADPCM so far
+    // Whole blocks a piece (ADPCM's may be larger than a piece).
+    const auto block = static_cast<size_t>(wave.blockAlign);
+    const size_t step = std::max(block, kPieceBytes - kPieceBytes % block);
+    for (size_t at = 0; at < wave.sampleBytes; at += step) {
+        const size_t size = std::min(step, wave.sampleBytes - at);
+        auto [bytes, n] = StreamPiece(wave, piece(at, size), size, scratch);
+        // Decoded ADPCM ends where its frame count says, within its last block.
+        if (IsAdpcm(wave)) {
+            const uint64_t frameBytes = 2 * static_cast<uint64_t>(wave.channels);
+            n = static_cast<size_t>(std::min<uint64_t>(n, WaveFrames(wave) * frameBytes - decoded));
+            decoded += n;
+        }
         if (SDL_AudioStreamPut(stream.get(), bytes, static_cast<int>(n)) != 0) {
             Fail(DSERR_BADFORMAT, std::string("Converting the wave failed: ") + SDL_GetError());
         }
@@ -255,11 +277,17 @@ std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
     return pcm;
 }
 
-std::shared_ptr<DirectSoundBuffer> SoundBufferFromBytes(const std::shared_ptr<AudioDevice>& device,
-                                                        std::string_view bytes,
-                                                        WAVEFORMATEX& format) {
-    const WaveData wave = ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    std::vector<uint8_t> pcm = ConvertWave(wave, device->Rate());
+}  // namespace
+
+std::vector<uint8_t> ConvertWave(const WaveData& wave, int rate) {
+    return ConvertPieces(wave, rate, [&](size_t at, size_t) { return wave.samples + at; });
+}
+
+namespace {
+
+std::shared_ptr<DirectSoundBuffer> MakeBuffer(const std::shared_ptr<AudioDevice>& device,
+                                              std::vector<uint8_t> pcm, const WaveData& wave,
+                                              WAVEFORMATEX& format) {
     format.nFormatTag = static_cast<int16_t>(wave.formatTag);
     format.nChannels = static_cast<int16_t>(wave.channels);
     format.lSamplesPerSec = wave.samplesPerSecond;
@@ -270,6 +298,68 @@ std::shared_ptr<DirectSoundBuffer> SoundBufferFromBytes(const std::shared_ptr<Au
     format.nSize = 0;
     format.lExtra = 0;
     return std::make_shared<SoundBuffer>(device, std::move(pcm), wave);
+}
+
+bool ReadAt(int fd, uint8_t* into, size_t bytes, uint64_t at) {
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, into, bytes, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        bytes -= static_cast<size_t>(n);
+        at += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<DirectSoundBuffer> SoundBufferFromBytes(const std::shared_ptr<AudioDevice>& device,
+                                                        std::string_view bytes,
+                                                        WAVEFORMATEX& format) {
+    const WaveData wave = ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return MakeBuffer(device, ConvertWave(wave, device->Rate()), wave, format);
+}
+
+std::vector<uint8_t> ConvertWaveFile(const std::filesystem::path& path, int rate, WaveData& wave) {
+    const rt::FileHandle file = rt::OpenRegularFile(path);
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw rt::RuntimeError(rt::kPathFileAccess);
+    const auto size = static_cast<uint64_t>(st.st_size);
+    // Too large a file is refused, saying why, by the whole read, and so is a file whose
+    // samples are not where its first piece says.
+    std::string bytes;
+    const auto whole = [&] {
+        bytes = rt::ReadWholeFile(path, kMaxWaveBytes);
+        wave = ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return ConvertWave(wave, rate);
+    };
+    std::vector<uint8_t> head(kPieceBytes);
+    if (size > kMaxWaveBytes || size <= kPieceBytes ||
+        !ReadAt(file.Get(), head.data(), head.size(), 0))
+        return whole();
+    try {
+        wave = ParseWaveHead(head.data(), head.size(), size);
+    } catch (const rt::RuntimeError&) {
+        return whole();
+    }
+    // The samples come from the file a piece at a time: the file is never held whole.
+    wave.samples = nullptr;
+    std::vector<uint8_t> piece;
+    return ConvertPieces(wave, rate, [&](size_t at, size_t n) {
+        piece.resize(n);
+        if (!ReadAt(file.Get(), piece.data(), n, wave.dataOffset + at))
+            Fail(DSERR_BADFORMAT, "The wave file changed while it was read");
+        return piece.data();
+    });
+}
+
+std::shared_ptr<DirectSoundBuffer> SoundBufferFromFile(const std::shared_ptr<AudioDevice>& device,
+                                                       const std::filesystem::path& path,
+                                                       WAVEFORMATEX& format) {
+    WaveData wave;
+    std::vector<uint8_t> pcm = ConvertWaveFile(path, device->Rate(), wave);
+    return MakeBuffer(device, std::move(pcm), wave, format);
 }
 
 namespace {
@@ -288,8 +378,7 @@ class Sound : public DirectSound {
     std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
                                                                  DSBUFFERDESC&,
                                                                  WAVEFORMATEX& format) override {
-        return SoundBufferFromBytes(device_, rt::ReadWholeFile(ResolveFile(file), kMaxWaveBytes),
-                                    format);
+        return SoundBufferFromFile(device_, ResolveFile(file), format);
     }
 
   private:

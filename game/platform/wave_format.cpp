@@ -22,6 +22,10 @@ uint16_t Le16(const uint8_t* p) {
 }  // namespace
 
 WaveData ParseWave(const uint8_t* bytes, size_t size) {
+    return ParseWaveHead(bytes, size, size);
+}
+
+WaveData ParseWaveHead(const uint8_t* bytes, size_t size, uint64_t fileBytes) {
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
         Bad("no RIFF WAVE header");
     }
@@ -72,8 +76,9 @@ WaveData ParseWave(const uint8_t* bytes, size_t size) {
                     const int header = 4 * wave.channels;
                     if (wave.blockAlign <= header || wave.blockAlign % header != 0)
                         Bad("odd block size");
-                    wave.framesPerBlock =
-                        named ? named : (wave.blockAlign - header) * 2 / wave.channels + 1;
+                    const int most = (wave.blockAlign - header) * 2 / wave.channels + 1;
+                    if (named > most) Bad("more samples in a block than it holds");
+                    wave.framesPerBlock = named ? named : most;
                     break;
                 }
                 case 2: {
@@ -82,23 +87,29 @@ WaveData ParseWave(const uint8_t* bytes, size_t size) {
                     wave.encoding = WaveEncoding::kMsAdpcm;
                     const int header = 7 * wave.channels;
                     if (wave.blockAlign < header) Bad("odd block size");
-                    wave.framesPerBlock =
-                        named ? named : (wave.blockAlign - header) * 2 / wave.channels + 2;
+                    const int most = (wave.blockAlign - header) * 2 / wave.channels + 2;
+                    if (named > most) Bad("more samples in a block than it holds");
+                    wave.framesPerBlock = named ? named : most;
                     break;
                 }
                 default:
                     Bad("an encoding without a decoder");
             }
             if (wave.blockAlign <= 0 || wave.framesPerBlock <= 0) Bad("odd block size");
+            wave.formatChunk = chunk;
+            wave.formatChunkBytes = 8 + length;
             haveFormat = true;
+        } else if (std::memcmp(chunk, "fact", 4) == 0 && length >= 4 && length <= available) {
+            // How many frames a compressed file holds: its last block may be only part full.
+            wave.factFrames = Le32(body);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) Bad("data before format");
             // A file cut short keeps the frames it has.
-            const size_t bytesHere = length < available ? length : available;
+            const uint64_t inFile = fileBytes - pos - 8;
+            const auto bytesHere = static_cast<size_t>(std::min<uint64_t>(length, inFile));
             wave.samples = body;
+            wave.dataOffset = pos + 8;
             wave.sampleBytes = bytesHere - bytesHere % static_cast<size_t>(wave.blockAlign);
-            wave.file = bytes;
-            wave.fileBytes = size;
             return wave;
         }
         if (length > available) break;
@@ -109,8 +120,10 @@ WaveData ParseWave(const uint8_t* bytes, size_t size) {
 
 uint64_t WaveFrames(const WaveData& wave) {
     if (wave.blockAlign <= 0) return 0;
-    return wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign) *
-           static_cast<uint64_t>(std::max(1, wave.framesPerBlock));
+    const uint64_t frames = wave.sampleBytes / static_cast<uint64_t>(wave.blockAlign) *
+                            static_cast<uint64_t>(std::max(1, wave.framesPerBlock));
+    return IsAdpcm(wave) && wave.factFrames > 0 ? std::min<uint64_t>(frames, wave.factFrames)
+                                                : frames;
 }
 
 }  // namespace dx7

@@ -7,11 +7,11 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "game/run/fatal_error.h"
-#include "game/run/frmLog.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
+#include "game/platform/fatal_error.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "pictures/pictures.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -50,8 +50,8 @@ frmStartup::frmStartup(QWidget* parent)
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A missing or unreadable picture leaves the box empty.
     try {
-        Picture1->setPixmap(
-            QPixmap::fromImage(pictures::Load(rt::FindDataFile("\\graphics\\options.jpg"))));
+        Picture1->setPixmap(QPixmap::fromImage(pictures::Load(
+            rt::FindDataFile("\\graphics\\options.jpg"), pictures::kMaxGameDecodedMegabytes)));
     } catch (const rt::RuntimeError&) {
     }
 

@@ -1,7 +1,11 @@
 // A click on the game window.
+#include <string>
+
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
+#include "game/log/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
+#include "game/state/level_list.h"
 #include "runtime/convert.h"
 
 namespace ModMain {
@@ -11,6 +15,9 @@ void GameFormClick() {
     if (LevelInPlay != rt::kTrue) {
         // The title screen: the first level begins.
         LevelInPlay = rt::kTrue;
+        // Play starts here: a broken level list is said once for the run.
+        if (const std::string fault = LevelListFault(); !fault.empty())
+            ModLog::AddToLog("WARNING: " + fault, true, true);
         LevelNumber = LevelForPassword();
         EndLevel();
         ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);

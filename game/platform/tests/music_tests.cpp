@@ -210,6 +210,39 @@ TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
     EXPECT_LT(sounding - atLevel, 200) << "something else sounded";
 }
 
+// A recording refused when the piece first plays is told once, with its reason, and the
+// piece is synthesised; a piece over 16 MB is refused unread, saying how large it is.
+TEST_F(MusicTest, ARefusedRecordingOrPieceSaysWhy) {
+    using namespace dx7::detail;
+    const std::string midi = MakeMidi(768, 500000, 2, 768);
+    const std::string piece = File("p.mid", midi);
+    RenderedPiece steady;
+    steady.frames.assign(2 * 22050, 0.25f);
+    steady.endFrame = 22050;
+    std::string damaged = EncodeRecording(steady, AudioDevice::kRate, Fnv1a64(midi),
+                                          Fnv1a64(FluidSynthesiser::Identity(AudioDevice::kRate)));
+    damaged[damaged.size() - 10] ^= 0x10;
+    const std::string recording = File("p.mid.wav", damaged);
+    {
+        auto music = Performance();
+        auto segment = loader->LoadSegment(piece);
+        auto state = music->PlaySegment(*segment, 0, 0);
+        EXPECT_EQ(segment->TakeNotice(),
+                  "The recording " + recording + " is not played: its samples fail their check");
+        EXPECT_EQ(segment->TakeNotice(), "") << "told once";
+        EXPECT_TRUE(music->IsPlaying(segment.get(), state.get())) << "synthesised";
+    }
+    const std::string big =
+        File("big.mid", midi + std::string((16u << 20) + 1 - midi.size(), '\0'));
+    try {
+        loader->LoadSegment(big);
+        ADD_FAILURE() << "a piece over 16 MB was loaded";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), dx7::DMUS_E_FAILEDOPEN);
+        EXPECT_EQ(e.Description(), "the file is 17 MB, more than the 16 MB it may be");
+    }
+}
+
 // A recording cut while it plays is given up where the cut is noticed, the notice is told
 // once, and the piece goes on from there on the synthesiser, made only then: the steady level
 // of the recording, then the piano.

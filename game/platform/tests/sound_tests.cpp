@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -160,7 +162,7 @@ TEST_F(SoundTest, EveryWaveEncodingSdlReadsIsConvertedAndPlayed) {
     const auto sox = [](const std::string& args) {
         return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0;
     };
-    if (!sox("-n -r 22050 -b 16 -c 2 " + source + " synth 0.5 sine 440 sine 660 vol 0.5"))
+    if (!sox("-n -r 22050 -b 16 -c 2 " + source + " synth 4 sine 440 sine 660 vol 0.5"))
         GTEST_SKIP() << "sox is not installed";
     const auto convert = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -168,6 +170,10 @@ TEST_F(SoundTest, EveryWaveEncodingSdlReadsIsConvertedAndPlayed) {
         const dx7::WaveData wave =
             dx7::ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         std::vector<uint8_t> pcm = dx7::detail::ConvertWave(wave, 44100);
+        // Read from the file a piece at a time, it converts to the same.
+        dx7::WaveData fromFile;
+        EXPECT_EQ(dx7::detail::ConvertWaveFile(path, 44100, fromFile), pcm) << path;
+        EXPECT_EQ(fromFile.formatTag, wave.formatTag);
         std::vector<int16_t> samples(pcm.size() / 2);
         std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
         return std::make_pair(wave, samples);
@@ -203,6 +209,30 @@ TEST_F(SoundTest, EveryWaveEncodingSdlReadsIsConvertedAndPlayed) {
             level += std::pow(tone[i], 2);
         }
         EXPECT_LT(std::sqrt(difference / level), c.error) << c.name;
+        if (dx7::IsAdpcm(wave)) {
+            // Decoded a piece of blocks at a time, it is what SDL makes of the whole file.
+            SDL_AudioSpec spec{};
+            Uint8* decoded = nullptr;
+            Uint32 length = 0;
+            ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &decoded, &length)) << c.name;
+            dx7::WaveData pcm = wave;
+            pcm.encoding = dx7::WaveEncoding::kPcm;
+            pcm.bitsPerSample = 16;
+            pcm.blockAlign = 4;
+            pcm.framesPerBlock = 1;
+            pcm.samples = decoded;
+            // SDL decodes the last block whole; the file's frame count ends it within it.
+            pcm.sampleBytes = std::min<size_t>(length, size_t{wave.factFrames} * 4);
+            const std::vector<uint8_t> whole = dx7::detail::ConvertWave(pcm, 44100);
+            SDL_FreeWAV(decoded);
+            EXPECT_EQ(whole.size(), heard.size() * 2) << c.name;
+            std::vector<int16_t> wholeSamples(whole.size() / 2);
+            std::memcpy(wholeSamples.data(), whole.data(), wholeSamples.size() * 2);
+            int worst = 0;
+            for (size_t i = 0; i < std::min(wholeSamples.size(), heard.size()); ++i)
+                worst = std::max(worst, std::abs(wholeSamples[i] - heard[i]));
+            EXPECT_EQ(worst, 0) << c.name;
+        }
         EXPECT_GT(level, 1e6) << "the tone sounds";
         auto buffer = Load(*ds, path);
         buffer->Play(0);

@@ -10,16 +10,18 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game/run/mod_log.h"
-#include "game/run/signal_names.h"
-#include "game/run/terminate_signal.h"
+#include "game/log/mod_log.h"
+#include "game/platform/signal_names.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/tests/game_run_fixture.h"
 #include "runtime/tests/user_folders_env.h"
 #include "runtime/textfile.h"
@@ -171,7 +173,8 @@ TEST_F(LogFileRun, AFullDiskIsSaidOnceAndTheRunGoesOn) {
     ::umount2(state.c_str(), MNT_DETACH);
     rt::SetUsesUserFoldersForTesting(false);
     EXPECT_EQ(Log().back(), "Shutdown Successful. GoodBye");
-    EXPECT_EQ(Count(said, "cannot be written: No space left on device"), 1u) << said;
+    // In the system's own words, which follow its locale.
+    EXPECT_EQ(Count(said, std::string("cannot be written: ") + std::strerror(ENOSPC)), 1u) << said;
     EXPECT_EQ(file.size(), 4096u);
     EXPECT_EQ(file, RawLog().substr(0, file.size())) << "what reached it is the log";
 }

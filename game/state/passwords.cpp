@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/run/mod_log.h"
-#include "game/run/mod_main.h"
-#include "game/run/upper_case.h"
+#include "game/state/level_list.h"
+#include "game/state/run_services.h"
+#include "game/state/upper_case.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
@@ -39,6 +39,8 @@ bool LooksLikeANumber(std::string_view line) {
     return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
 }
 
+}  // namespace
+
 // What is wrong with the list, "" when nothing (a missing list is no fault: runs start at
 // level 1, as the list's readers do without a word).
 std::string LevelListFault() {
@@ -67,12 +69,7 @@ std::string LevelListFault() {
     return {};
 }
 
-}  // namespace
-
 int16_t LevelForPassword() {
-    // Play starts here: a broken list is said once for the run, after the start's lines.
-    if (const std::string fault = LevelListFault(); !fault.empty())
-        ModLog::AddToLog("WARNING: " + fault, true, true);
     return LevelForPassword(PasswordText());
 }
 

@@ -1,4 +1,4 @@
-#include "game/run/log_file.h"
+#include "game/log/log_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "game/run/signal_names.h"
+#include "game/platform/signal_names.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
