@@ -18,6 +18,7 @@ namespace Rules {
 struct Keys {
     bool space = false;
     Arrows arrows;
+    bool operator==(const Keys&) const = default;
 };
 
 // The level as a tick sees it: the board (held elsewhere) and the player.
