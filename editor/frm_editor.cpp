@@ -42,6 +42,7 @@ frmEditor::frmEditor(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Zephyrvale 1 Editor"));
     BuildControls();
     BuildMenus();
+    recovery_ = new Recovery::Keeper(this);
     ModEditor::AttachView(this);
 }
 
@@ -144,8 +145,10 @@ bool frmEditor::ScreenAccepted(QSize screen) {
 
 bool frmEditor::Form_Load(QSize screen) {
     if (ScreenAccepted(screen)) {
-        // The editor opens on the level of New, drawn, with the default set in the palette.
+        // The editor opens on the level of New, drawn, with the default set in the palette,
+        // or on the level an editor that ended before saving left behind.
         ModEditor::StartUp();
+        recovery_->OfferLeftOver();
         return true;
     }
     ModEditor::Ask().Message(ModEditor::MessageIcon::Critical,
@@ -231,6 +234,10 @@ void frmEditor::PalettePictureChanged() {
     SelectedBlockChanged();
 }
 
+void frmEditor::LevelOnDisk() {
+    recovery_->MarkSaved();
+}
+
 void frmEditor::mnuGenOptions_Click() {
     {
         ModEditor::LevelStep step(QStringLiteral("General Options"));
@@ -238,8 +245,9 @@ void frmEditor::mnuGenOptions_Click() {
         dialog.exec();
         step.Finish();
     }
-    // Okay or Cancel alike; a set that cannot be loaded keeps the previous picture.
-    ModEditor::LoadPalettePicture(ModEditor::GraphicsSet);
+    // Okay or Cancel alike; a set that cannot be loaded keeps the previous picture. The canvas
+    // follows the palette, so what is painted matches what is offered.
+    if (ModEditor::LoadPalettePicture(ModEditor::GraphicsSet)) ModEditor::DrawWholeCanvas();
 }
 
 void frmEditor::mnuLightOptions_Click() {
@@ -252,6 +260,7 @@ void frmEditor::mnuLightOptions_Click() {
 void frmEditor::closeEvent(QCloseEvent* event) {
     if (ModEditor::Ask().AskYesNo(QStringLiteral("Are you sure that you want to quit?"),
                                   QStringLiteral("Quit"))) {
+        recovery_->Quit();
         event->accept();
     } else {
         event->ignore();

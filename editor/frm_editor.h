@@ -9,6 +9,7 @@
 #include "editor/canvas_box.h"
 #include "editor/history.h"
 #include "editor/mod_editor.h"
+#include "editor/recovery.h"
 
 class QAction;
 class QMenu;
@@ -53,6 +54,8 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void RefreshCanvas() override;
     void PalettePictureChanged() override;
     void SelectedBlockChanged() override;
+    void LevelOnDisk() override;
+    Recovery::Keeper* RecoveryKeeper() const { return recovery_; }
 
     // The window's controls, named as the design names them.
     QAction* mnuNew;
@@ -141,6 +144,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void UpdateToolStatus();
 
     QWidget* client_;
+    Recovery::Keeper* recovery_;
     frmLevelCheck* levelCheck_ = nullptr;
     PlayTester* playTests_ = nullptr;
     QLabel* selectedText_;

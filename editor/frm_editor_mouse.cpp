@@ -256,12 +256,22 @@ void frmEditor::AskCellValue(int col, int row) {
         QStringLiteral("Please enter a value for this tile..."), QStringLiteral("New Value"),
         QString::number(ModEditor::Value(col, row)));
     if (!typed || typed->isEmpty()) return;
-    // The number at the start of the text, halves to even; out of range leaves the value.
+    // The number at the start of the text, halves to even; out of range leaves the value,
+    // and says so.
     const double number = rt::RoundHalfEven(rt::LeadingNumber(typed->toStdString()));
-    if (number < 0 || number > 255) return;
+    if (number < 0 || number > 255) {
+        ModEditor::Ask().Message(
+            ModEditor::MessageIcon::Warning,
+            QStringLiteral("A cell's value must lie from 0 to 255; %1 is outside that range. The "
+                           "cell keeps its value %2.")
+                .arg(typed->trimmed())
+                .arg(ModEditor::Value(col, row)),
+            QStringLiteral("New Value"));
+        return;
+    }
     const uint8_t before = ModEditor::Value(col, row);
     ModEditor::Value(col, row) = static_cast<uint8_t>(number);
     ModEditor::RecordValue(col, row, before);
-    picBox->UpdateCell(col, row);  // values may be shown on the canvas
+    picBox->UpdateCell(col, row);       // values may be shown on the canvas
     SetStatus(CanvasStatus(col, row));  // the new value shows at once, as a new code does
 }

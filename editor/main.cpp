@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "editor/frm_editor.h"
+#include "editor/recovery.h"
 #include "runtime/accessibility_bus.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     }
     // Ties the windows to their menu entry, for the desktop's task bar and icons.
     QGuiApplication::setDesktopFileName("org.zephyrvale.Editor");
+    // A logout or a closed terminal keeps the unsaved level for the next start.
+    Recovery::InstallSignalHandlers();
     frmEditor window;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!window.Form_Load(screen != nullptr ? screen->size() : QSize())) return 1;

@@ -66,6 +66,9 @@ class EditorView {
     virtual void PalettePictureChanged() = 0;
     // SelectedBlock was set by the model (New).
     virtual void SelectedBlockChanged() {}
+    // The level in the model is the one on disk now (opened, saved, or a fresh New): nothing
+    // of it needs keeping for recovery.
+    virtual void LevelOnDisk() {}
 };
 void AttachView(EditorView* view);
 void DetachView(EditorView* view);
