@@ -10,6 +10,7 @@
 #include "editor/history.h"
 #include "editor/mod_editor.h"
 #include "editor/recovery.h"
+#include "editor/selection.h"
 
 class QAction;
 class QMenu;
@@ -41,7 +42,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void SetScrlBlokValue(int value);
 
     // The drawing tools; each use of one is one undo step.
-    enum class Tool { Brush, Rectangle, Line, Fill, Pick };
+    enum class Tool { Brush, Rectangle, Line, Fill, Pick, Select };
     Tool ActiveTool() const { return tool_; }
     void SetTool(Tool tool);
     static QString ToolName(Tool tool);
@@ -78,6 +79,16 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuLine;
     QAction* mnuFill;
     QAction* mnuPick;
+    QAction* mnuSelect;
+    QAction* mnuCut;
+    QAction* mnuCopy;
+    QAction* mnuPaste;
+    QAction* mnuDelete;
+    QAction* mnuSelectAll;
+    QAction* mnuCancel;  // Esc: drops the stamp, cancels a drag, or ends the selection
+    // The selected cells, and the stamp that follows the mouse after Paste.
+    std::optional<QRect> Selection() const { return selection_; }
+    bool Stamping() const { return stamp_.has_value(); }
     QAction* mnuValues;
     QAction* mnuGrid;
     QAction* mnuZoomIn;
@@ -113,6 +124,21 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void mnuCheck_Click();
     void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
+    // Cut, Copy, Paste, Delete and Select All, and Esc.
+    void BuildSelectionActions(QMenu* edit);
+    void BeginSelection(QPoint cell);
+    void DragSelection(QPoint cell);
+    void CopySelection();
+    void CutSelection();
+    void DeleteSelection();
+    void SelectAll();
+    void StartStamp();
+    void MoveStamp(QPoint cell);
+    void PlaceStamp();
+    void DropStamp();
+    void CancelAction();
+    void UpdateSelectionActions();
+    void PaintSelection(QPainter& painter) const;
     void BuildToolsAndView();
     void BuildControls();
     void Form_Resize();
@@ -154,4 +180,14 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::optional<QPoint> dragCell_;
     std::optional<QPoint> shapeStart_;
     std::vector<QPoint> shapeShown_;
+    bool shapeOutline_ = false;   // Shift held: the Rectangle draws its border only
+    bool dragCancelled_ = false;  // Esc in a drag: the rest of it until the release is ignored
+    QPoint hoverCell_{0, 0};
+    std::optional<QRect> selection_;
+    std::optional<QRect> selectionBefore_;  // while a new one is dragged
+    std::optional<QPoint> selectStart_;
+    std::optional<ModEditor::Clip> clipboard_;
+    std::optional<ModEditor::Clip> stamp_;
+    QPoint stampAt_;
+    std::vector<QPoint> stampShown_;
 };

@@ -67,6 +67,7 @@ void ResetModel() {
     Level = levelfile::Level{};
     LevelFile.clear();
     SelectedBlock = 0;
+    SelectedValue.reset();
     GraphicsListIndex = 0;
     MusicListIndex = 0;
     PalettePicture = QImage();
@@ -143,6 +144,7 @@ void New() {
     LevelStep step(QStringLiteral("New"));
     LevelFile.clear();
     SelectedBlock = 0;
+    SelectedValue.reset();
     if (EditorView* view = View()) view->SelectedBlockChanged();
     ClearLevel();
     SetNewLevelSettings();

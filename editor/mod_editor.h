@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "levelfile/level.h"
@@ -33,6 +34,10 @@ inline int16_t& AmbientBlue = Level.ambientBlue;
 
 // The tile code chosen in the block palette: what the left button paints and Clear fills.
 inline uint8_t SelectedBlock = 0;
+// The value taken with the tile by Pick: painted with it until a block is chosen in the
+// palette (an exit picked from the level leads where that exit leads). None: painting
+// leaves the cells' values as they are.
+inline std::optional<uint8_t> SelectedValue;
 // The positions last clicked in the General Options file lists (the dialog itself opens on
 // the level's own files).
 inline int16_t GraphicsListIndex = 0;
