@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 #include "editor/frm_editor.h"
 #include "editor/frm_level_check.h"
@@ -40,7 +41,11 @@ void frmEditor::BuildPlayAndCheck(QMenu* level) {
 }
 
 void frmEditor::mnuPlayTest_Click() {
-    const QString failure = playTests_->Start(ModEditor::Level, ModEditor::LevelFile);
+    PlayTester::Desk desk{frameGeometry(), QRect()};
+    if (const QScreen* screen = this->screen()) desk.screen = screen->availableGeometry();
+    const QString failure = playTests_->Start(
+        ModEditor::Level, ModEditor::LevelFile,
+        desk.screen.isEmpty() ? std::nullopt : std::optional<PlayTester::Desk>(desk));
     if (!failure.isEmpty()) {
         ModEditor::Ask().Message(ModEditor::MessageIcon::Critical, failure,
                                  QStringLiteral("Play-test"));
