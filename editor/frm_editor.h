@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QPainter;
+class frmCampaign;
 class frmLevelCheck;
 class PlayTester;
 class QToolBar;
@@ -69,6 +70,8 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuLightOptions;
     QAction* mnuPlayTest;  // Level > Play-test (F5)
     QAction* mnuCheck;     // Level > Check (F6)
+    QAction* mnuCampaign;  // Level > Campaign (F7)
+    frmCampaign* CampaignWindow() const { return campaign_; }
     // The Level Check window, made on the first Check; the play-tests under way.
     frmLevelCheck* LevelCheckWindow() const { return levelCheck_; }
     PlayTester* PlayTests() const { return playTests_; }
@@ -122,6 +125,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void BuildPlayAndCheck(QMenu* level);
     void mnuPlayTest_Click();
     void mnuCheck_Click();
+    void mnuCampaign_Click();
     void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
     // Cut, Copy, Paste, Delete and Select All, and Esc.
@@ -172,6 +176,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QWidget* client_;
     Recovery::Keeper* recovery_;
     frmLevelCheck* levelCheck_ = nullptr;
+    frmCampaign* campaign_ = nullptr;
     PlayTester* playTests_ = nullptr;
     QLabel* selectedText_;
     Tool tool_ = Tool::Brush;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include "editor/frm_campaign.h"
 #include "editor/frm_editor.h"
 #include "editor/frm_level_check.h"
 #include "editor/mod_editor.h"
@@ -34,6 +35,9 @@ void frmEditor::BuildPlayAndCheck(QMenu* level) {
     mnuCheck->setShortcut(QKeySequence(Qt::Key_F6));
     connect(mnuPlayTest, &QAction::triggered, this, &frmEditor::mnuPlayTest_Click);
     connect(mnuCheck, &QAction::triggered, this, &frmEditor::mnuCheck_Click);
+    mnuCampaign = level->addAction(QStringLiteral("C&ampaign"));
+    mnuCampaign->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(mnuCampaign, &QAction::triggered, this, &frmEditor::mnuCampaign_Click);
     playTests_ = new PlayTester(this);
     connect(playTests_, &PlayTester::Ended, this,
             [this] { SetStatus(QStringLiteral("Play-test ended")); });
@@ -67,6 +71,21 @@ void frmEditor::mnuCheck_Click() {
     levelCheck_->show();
     levelCheck_->raise();
     levelCheck_->activateWindow();
+}
+
+void frmEditor::mnuCampaign_Click() {
+    if (!campaign_) {
+        campaign_ = new frmCampaign(this);
+        connect(campaign_, &frmCampaign::OpenLevel, this,
+                [](const QString& path) { ModEditor::ReadLevelFile(path); });
+        campaign_->addAction(mnuCampaign);
+        campaign_->move(geometry().left() + 48, geometry().top() + 64);
+    } else {
+        campaign_->LookAgain();  // files may have been saved since
+    }
+    campaign_->show();
+    campaign_->raise();
+    campaign_->activateWindow();
 }
 
 void frmEditor::PaintRoute(QPainter& painter) const {
