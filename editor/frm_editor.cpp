@@ -60,6 +60,8 @@ void frmEditor::BuildMenus() {
     mnuNew = add(file, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuOpen = add(file, QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuSave = add(file, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuExportPicture =
+        add(file, QStringLiteral("&Export Picture..."), QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
     mnuQuit = add(file, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     BuildEditMenu();
@@ -76,6 +78,7 @@ void frmEditor::BuildMenus() {
     connect(mnuNew, &QAction::triggered, this, [] { ModEditor::New(); });
     connect(mnuOpen, &QAction::triggered, this, [] { ModEditor::Open(); });
     connect(mnuSave, &QAction::triggered, this, [] { ModEditor::Save(); });
+    connect(mnuExportPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(); });
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuGenOptions, &QAction::triggered, this, &frmEditor::mnuGenOptions_Click);
     connect(mnuRedraw, &QAction::triggered, this, [] { ModEditor::RedrawLevel(); });

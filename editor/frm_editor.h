@@ -63,6 +63,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuNew;
     QAction* mnuOpen;
     QAction* mnuSave;
+    QAction* mnuExportPicture;
     QAction* mnuQuit;
     QAction* mnuGenOptions;
     QAction* mnuRedraw;

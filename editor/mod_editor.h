@@ -119,5 +119,9 @@ void Save();
 void ReadLevelFile(const QString& path);
 // Writes the model to a level file and reports.
 void WriteLevelFile(const QString& path);
+// File > Export Picture...: asks for a PNG file and writes LevelPicture() to it.
+void ExportPicture();
+// The level as the game shows it at its start (lighting off), 640 x 480.
+QImage LevelPicture();
 
 }  // namespace ModEditor

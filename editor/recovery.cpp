@@ -76,7 +76,12 @@ void Publish(const levelfile::Level& level, bool unsaved) {
     // Kept for the rest of the run: a handler may be reading the one published before.
     static std::vector<std::unique_ptr<Published>> all;
     auto next = std::make_unique<Published>();
-    if (unsaved) next->bytes = levelfile::WriteLevel(level);
+    if (unsaved) {
+        next->bytes = levelfile::WriteLevel(level);
+        // The handler can only write into a folder that is there already.
+        std::error_code ec;
+        std::filesystem::create_directories(rt::UserStateFolder(), ec);
+    }
     next->path = OwnFile().string();
     next->temporary = next->path + ".part";
     g_published.store(next.get());

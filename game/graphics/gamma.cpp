@@ -7,9 +7,7 @@
 
 namespace ModGFX {
 
-namespace {
-
-uint16_t Shifted(uint16_t entry, int16_t requested) {
+uint16_t AmbientRampLevel(uint16_t entry, int16_t requested) {
     // The game passes -99..90; anything beyond the full range is held at its end.
     const int32_t offset = requested < -100 ? -100 : requested > 100 ? 100 : requested;
     if (offset == 0) return entry;
@@ -21,10 +19,12 @@ uint16_t Shifted(uint16_t entry, int16_t requested) {
     return static_cast<uint16_t>(rt::RoundHalfEven(65535 - product / 100.0));
 }
 
+namespace {
+
 void ShiftTable(const std::array<uint16_t, 256>& from, std::array<uint16_t, 256>& to,
                 int16_t offset) {
     for (size_t i = 0; i < from.size(); ++i)
-        to[i] = Shifted(from[i], offset);
+        to[i] = AmbientRampLevel(from[i], offset);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "       zvlevel write IN OUT\n"
     "       zvlevel check FILE...\n"
     "       zvlevel solve [--all-fruit] FILE\n"
-    "       zvlevel table DIR [--into FILE]\n";
+    "       zvlevel table DIR [--into FILE]\n"
+    "       zvlevel render [--lighting] LEVEL OUT.png\n";
 
 struct Command {
     std::string_view name;
@@ -22,7 +23,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump", CmdDump},   {"write", CmdWrite}, {"check", CmdCheck},
-    {"solve", CmdSolve}, {"table", CmdTable},
+    {"solve", CmdSolve}, {"table", CmdTable}, {"render", CmdRender},
 };
 
 }  // namespace
