@@ -127,6 +127,14 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void mnuPlayTest_Click();
     void mnuCheck_Click();
     void mnuCampaign_Click();
+
+  public:
+    // Puts the cell cursor on a cell and marks it, scrolled into view (a problem clicked in
+    // the Level Check).
+    void ShowCell(int x, int y);
+    std::optional<QPoint> MarkedCell() const { return markedCell_; }
+
+  private:
     void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
     // Cut, Copy, Paste, Delete and Select All, and Esc.
@@ -189,6 +197,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     bool shapeOutline_ = false;   // Shift held: the Rectangle draws its border only
     bool dragCancelled_ = false;  // Esc in a drag: the rest of it until the release is ignored
     QPoint hoverCell_{0, 0};
+    std::optional<QPoint> markedCell_;
     std::optional<QRect> selection_;
     std::optional<QRect> selectionBefore_;  // while a new one is dragged
     std::optional<QPoint> selectStart_;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "editor/frm_campaign.h"
 #include "editor/frm_editor.h"
@@ -10,6 +11,7 @@
 #include "editor/mod_editor.h"
 #include "editor/play_tester.h"
 #include "editor/prompts.h"
+#include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
 
 namespace {
@@ -62,6 +64,7 @@ void frmEditor::mnuCheck_Click() {
     if (!levelCheck_) {
         levelCheck_ = new frmLevelCheck(this);
         connect(levelCheck_, &frmLevelCheck::RouteChanged, picBox, qOverload<>(&QWidget::update));
+        connect(levelCheck_, &frmLevelCheck::ShowCell, this, &frmEditor::ShowCell);
         // F5 and F6 work from the check window too, where the designer's eyes are.
         levelCheck_->addAction(mnuPlayTest);
         levelCheck_->addAction(mnuCheck);
@@ -88,7 +91,31 @@ void frmEditor::mnuCampaign_Click() {
     campaign_->activateWindow();
 }
 
+void frmEditor::ShowCell(int x, int y) {
+    if (x < 0 || y < 0 || x >= levelfile::kWidth || y >= levelfile::kHeight) return;
+    markedCell_ = QPoint(x, y);
+    const int cellPixels = levelfile::kTileSize * picBox->Zoom();
+    Shape1->move(x * cellPixels, y * cellPixels);
+    // A zoomed canvas scrolls so that the cell stands in the middle of its panel.
+    ScrlCanvasH->setValue(x * cellPixels - picContainer2->width() / 2);
+    ScrlCanvasV->setValue(y * cellPixels - picContainer2->height() / 2);
+    SetStatus(QStringLiteral("X=%1   Y=%2    Floor(%1,%2) = %3    Value(%1,%2) = %4")
+                  .arg(x)
+                  .arg(y)
+                  .arg(ModEditor::Floor(x, y))
+                  .arg(ModEditor::Value(x, y)));
+    picBox->update();
+}
+
 void frmEditor::PaintRoute(QPainter& painter) const {
+    if (markedCell_) {
+        // The cell a problem is about: a red frame until the next click on the canvas.
+        painter.save();
+        painter.setPen(QPen(QColor(255, 40, 40), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(markedCell_->x() * 16.0 - 2, markedCell_->y() * 16.0 - 2, 20, 20));
+        painter.restore();
+    }
     if (!levelCheck_) return;
     const std::optional<frmLevelCheck::Route> route = levelCheck_->RouteToShow();
     if (!route || route->cells.empty()) return;

@@ -128,6 +128,10 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
     if (!InGrid(col, row)) return;
     const QPoint cell(col, row);
     dragCancelled_ = false;
+    if (markedCell_) {
+        markedCell_.reset();
+        picBox->update();
+    }
     if (stamp_) {
         if (event->button() == Qt::LeftButton) PlaceStamp();
         return;
