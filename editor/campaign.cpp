@@ -6,7 +6,7 @@
 #include <set>
 #include <system_error>
 
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"

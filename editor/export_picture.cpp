@@ -14,18 +14,20 @@
 
 namespace ModEditor {
 
-QImage LevelPicture() {
+QImage LevelPicture(bool lighting) {
     QImage sprites;
     try {
         sprites = pictures::Load(rt::FindDataFile("graphics\\Sprites.bmp"));
     } catch (const rt::RuntimeError&) {
         // No sprite sheet: the level without the player, as the game would show it.
     }
-    // The tiles of the set the canvas shows; lighting off, the level lit whole.
-    return pictures::DrawLevelPicture(Level, PalettePicture, sprites);
+    // The tiles of the set the canvas shows; without lighting, the level lit whole.
+    return pictures::DrawLevelPicture(
+        Level, PalettePicture, sprites,
+        lighting ? pictures::LevelStartLight(Level) : pictures::LevelLight{});
 }
 
-void ExportPicture() {
+void ExportPicture(bool lighting) {
     FileDialogSettings settings;
     settings.title = QStringLiteral("Export Picture...");
     settings.folder = QString::fromStdString(
@@ -46,7 +48,7 @@ void ExportPicture() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     try {
-        if (!LevelPicture().save(&buffer, "PNG")) throw rt::RuntimeError(rt::kInvalidCall);
+        if (!LevelPicture(lighting).save(&buffer, "PNG")) throw rt::RuntimeError(rt::kInvalidCall);
         rt::WriteFileAtomically(path.toStdString(), std::string_view(png.constData(), png.size()));
     } catch (const rt::RuntimeError& e) {
         Ask().Message(MessageIcon::Warning,

@@ -62,6 +62,7 @@ void frmEditor::BuildMenus() {
     mnuSave = add(file, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuExportPicture =
         add(file, QStringLiteral("&Export Picture..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuExportLitPicture = file->addAction(QStringLiteral("Export &Lit Picture..."));
     file->addSeparator();
     mnuQuit = add(file, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     BuildEditMenu();
@@ -78,7 +79,8 @@ void frmEditor::BuildMenus() {
     connect(mnuNew, &QAction::triggered, this, [] { ModEditor::New(); });
     connect(mnuOpen, &QAction::triggered, this, [] { ModEditor::Open(); });
     connect(mnuSave, &QAction::triggered, this, [] { ModEditor::Save(); });
-    connect(mnuExportPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(); });
+    connect(mnuExportPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(false); });
+    connect(mnuExportLitPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(true); });
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuGenOptions, &QAction::triggered, this, &frmEditor::mnuGenOptions_Click);
     connect(mnuRedraw, &QAction::triggered, this, [] { ModEditor::RedrawLevel(); });

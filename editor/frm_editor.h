@@ -64,6 +64,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuOpen;
     QAction* mnuSave;
     QAction* mnuExportPicture;
+    QAction* mnuExportLitPicture;
     QAction* mnuQuit;
     QAction* mnuGenOptions;
     QAction* mnuRedraw;

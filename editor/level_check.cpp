@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "editor/mod_editor.h"
-#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "pictures/pictures.h"
+#include "rules/tiles.h"
 #include "runtime/error.h"
 #include "runtime/user_folders.h"
 

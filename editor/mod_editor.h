@@ -119,9 +119,11 @@ void Save();
 void ReadLevelFile(const QString& path);
 // Writes the model to a level file and reports.
 void WriteLevelFile(const QString& path);
-// File > Export Picture...: asks for a PNG file and writes LevelPicture() to it.
-void ExportPicture();
-// The level as the game shows it at its start (lighting off), 640 x 480.
-QImage LevelPicture();
+// File > Export Picture... (and Export Lit Picture...): asks for a PNG file and writes
+// LevelPicture() to it.
+void ExportPicture(bool lighting = false);
+// The level as the game shows it at its start, 640 x 480: lit whole, or with the level's
+// own spot and ambient lighting.
+QImage LevelPicture(bool lighting = false);
 
 }  // namespace ModEditor

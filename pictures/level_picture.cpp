@@ -1,9 +1,12 @@
 #include "pictures/level_picture.h"
 
 #include <QPainter>
+#include <algorithm>
 
-#include "game/run/tiles.h"
 #include "levelfile/graphics_set.h"
+#include "rules/light_map.h"
+#include "rules/tiles.h"
+#include "runtime/convert.h"
 
 namespace pictures {
 namespace {
@@ -41,6 +44,35 @@ std::array<std::array<uint8_t, 256>, 3> LevelLight::IdentityRamp() {
         for (int i = 0; i < 256; ++i)
             channel[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     return ramp;
+}
+
+uint16_t AmbientRampLevel(uint16_t entry, int16_t requested) {
+    // The game passes -99..90; anything beyond the full range is held at its end.
+    const int32_t offset = requested < -100 ? -100 : requested > 100 ? 100 : requested;
+    if (offset == 0) return entry;
+    if (offset < 0) {
+        const int32_t product = (100 + offset) * static_cast<int32_t>(entry);
+        return static_cast<uint16_t>(rt::RoundHalfEven(product / 100.0));
+    }
+    const int32_t product = (100 - offset) * (65535 - static_cast<int32_t>(entry));
+    return static_cast<uint16_t>(rt::RoundHalfEven(65535 - product / 100.0));
+}
+
+LevelLight LevelStartLight(const levelfile::Level& level) {
+    LevelLight light;
+    if (level.useLighting == -1 && level.useSpotLighting == -1) {
+        int sx = 0, sy = 0;
+        StartCell(level, sx, sy);
+        light.cells.fill(Rules::kDark);
+        Rules::StampLights(level.floor.data(), level.value.data(), std::max(0, sx), std::max(0, sy),
+                           light.cells.data());
+    }
+    const int16_t offsets[3] = {level.ambientRed, level.ambientGreen, level.ambientBlue};
+    for (size_t c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            light.ramp[c][static_cast<size_t>(i)] = static_cast<uint8_t>(
+                AmbientRampLevel(static_cast<uint16_t>(i * 257), offsets[c]) >> 8);
+    return light;
 }
 
 void StartCell(const levelfile::Level& level, int& x, int& y) {

@@ -21,6 +21,15 @@ struct LevelLight {
     static std::array<std::array<uint8_t, 256>, 3> IdentityRamp();
 };
 
+// The light of a level as the game shows it at its start: under spot lighting (both flags on)
+// dark but around every light source and the player on the start gate; the ambient colour's
+// ramp, which every level load sets.
+LevelLight LevelStartLight(const levelfile::Level& level);
+
+// One 16-bit entry of a gamma ramp moved by an ambient offset (-100..100, held at the ends):
+// towards 0 below 0, towards 65535 above. The game's ambient gamma is made of these.
+uint16_t AmbientRampLevel(uint16_t entry, int16_t offset);
+
 // The cell the player starts on: the last start gate in the game's reading order (column by
 // column), or none (-1, -1).
 void StartCell(const levelfile::Level& level, int& x, int& y);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/run/rules_core.h"
-#include "game/run/tiles.h"
+#include "rules/rules_core.h"
+#include "rules/tiles.h"
 
 namespace solver {
 namespace {

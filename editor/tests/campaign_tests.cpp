@@ -6,7 +6,7 @@
 #include "editor/campaign.h"
 #include "editor/frm_campaign.h"
 #include "editor_fixture.h"
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "levelfile/level.h"
 #include "runtime/textfile.h"
 

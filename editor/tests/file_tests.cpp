@@ -298,6 +298,15 @@ TEST_F(EditorTest, ExportPictureWritesTheLevelAsTheGameShowsIt) {
     window->mnuExportPicture->trigger();
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.messages.size(), 1u);
+    // Export Lit Picture: the level's own spot lighting darkens what is far from a light.
+    ModEditor::UseLighting = ModEditor::UseSpotLighting = -1;
+    prompts.fileNames = {Path("levels/lit.png")};
+    window->mnuExportLitPicture->trigger();
+    const QImage lit(Path("levels/lit.png"), "PNG");
+    ASSERT_FALSE(lit.isNull());
+    EXPECT_EQ(lit.convertToFormat(QImage::Format_RGB32), ModEditor::LevelPicture(true));
+    EXPECT_LT(qGray(lit.pixel(30 * 16 + 8, 20 * 16 + 3)),
+              qGray(written.pixel(30 * 16 + 8, 20 * 16 + 3)));
 }
 
 }  // namespace

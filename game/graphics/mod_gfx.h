@@ -38,8 +38,5 @@ void DrawLoadFailedScreen();
 // Ambient lighting through gamma.
 void SetupGamma();
 void SetAmbientGamma(int16_t red, int16_t green, int16_t blue);
-// One 16-bit entry of a gamma ramp moved by an ambient offset (-100..100), as SetAmbientGamma
-// moves each; zvlevel render shares it.
-uint16_t AmbientRampLevel(uint16_t entry, int16_t offset);
 
 }  // namespace ModGFX

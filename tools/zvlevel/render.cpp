@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_main.h"
 #include "levelfile/level.h"
 #include "pictures/level_picture.h"
 #include "pictures/pictures.h"
@@ -17,38 +14,6 @@
 #include "tools/zvlevel/commands.h"
 
 namespace {
-
-namespace GS = GameState;
-
-// The light at the level's start, worked out by the game's own light pass and gamma shift:
-// the spot light around the light sources and the player on the start gate (when the level
-// uses spot lighting) and the ambient colour's ramp.
-pictures::LevelLight GameLight(const levelfile::Level& level) {
-    pictures::LevelLight light;
-    for (int x = 0; x < levelfile::kWidth; ++x)
-        for (int y = 0; y < levelfile::kHeight; ++y) {
-            const size_t i = static_cast<size_t>(levelfile::CellIndex(x, y));
-            GS::Floor(x, y) = level.floor[i];
-            GS::Value(x, y) = level.value[i];
-        }
-    GS::UseLighting = level.useLighting;
-    GS::UseSpotLighting = level.useSpotLighting;
-    int sx = 0, sy = 0;
-    pictures::StartCell(level, sx, sy);
-    GS::SetPlayerCell(static_cast<int16_t>(std::max(0, sx)), static_cast<int16_t>(std::max(0, sy)));
-    GS::LightMap.Fill(0);
-    ModMain::LightPass();
-    for (int x = 0; x < levelfile::kWidth; ++x)
-        for (int y = 0; y < levelfile::kHeight; ++y)
-            light.cells[static_cast<size_t>(levelfile::CellIndex(x, y))] = GS::LightMap(x, y);
-    // Every level load sets the ambient ramp from the level's colour.
-    const int16_t offsets[3] = {level.ambientRed, level.ambientGreen, level.ambientBlue};
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i)
-            light.ramp[static_cast<size_t>(c)][static_cast<size_t>(i)] = static_cast<uint8_t>(
-                ModGFX::AmbientRampLevel(static_cast<uint16_t>(i * 257), offsets[c]) >> 8);
-    return light;
-}
 
 QImage LoadDataPicture(const std::string& name) {
     if (!rt::IsPlainFileName(name)) throw rt::RuntimeError(rt::kBadFileName);
@@ -93,7 +58,8 @@ int CmdRender(const std::vector<std::string>& args) {
         // As in the game, a missing sprite sheet shows no player; the level is drawn.
     }
     const QImage picture = pictures::DrawLevelPicture(
-        level, tiles, sprites, lighting ? GameLight(level) : pictures::LevelLight{});
+        level, tiles, sprites,
+        lighting ? pictures::LevelStartLight(level) : pictures::LevelLight{});
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

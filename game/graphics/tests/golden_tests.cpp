@@ -182,6 +182,10 @@ TEST_F(GoldenTest, TheSharedLevelPictureIsTheGamesFrame) {
         for (int x = 0; x < 40; ++x)
             for (int y = 0; y < 30; ++y)
                 light.cells[static_cast<size_t>(levelfile::CellIndex(x, y))] = GS::LightMap(x, y);
+        // The light zvlevel render --lighting works out is the game's own.
+        level.useLighting = level.useSpotLighting = spot ? -1 : 0;
+        EXPECT_EQ(pictures::LevelStartLight(level).cells, light.cells)
+            << (spot ? "spot-lit" : "lit whole");
         const QImage shot = Shot();
         const QImage drawn = pictures::DrawLevelPicture(level, tiles, sprites, light);
         ASSERT_EQ(drawn.size(), shot.size());
