@@ -92,7 +92,7 @@ std::string PasswordKey(const std::string& line) {
 
 Survey Look(std::map<int, Entry> levels, const PasswordList& passwords) {
     Survey survey;
-    survey.end = levels.empty() ? 1 : levels.rbegin()->first + 1;
+    survey.ends.insert(levels.empty() ? 1 : levels.rbegin()->first + 1);
     for (auto& [n, entry] : levels) {
         entry.number = n;
         entry.password = passwords.LineOf(n);
@@ -107,6 +107,9 @@ Survey Look(std::map<int, Entry> levels, const PasswordList& passwords) {
                 if (seen.insert(to).second) entry.exits.push_back(to);
             }
     }
+    if (!levels.empty())
+        for (int to : levels.rbegin()->second.exits)
+            if (!levels.count(to)) survey.ends.insert(to);
     // Reached: every level a chain of exits from level 1 leads to.
     std::set<int> reached;
     std::deque<int> queue;
@@ -130,7 +133,7 @@ Survey Look(std::map<int, Entry> levels, const PasswordList& passwords) {
         if (entry.level && entry.exits.empty()) entry.flags.push_back("has no exit");
         std::vector<int> missing;
         for (int to : entry.exits)
-            if (!levels.count(to) && to != survey.end) missing.push_back(to);
+            if (!levels.count(to) && !survey.IsEnd(to)) missing.push_back(to);
         if (!missing.empty())
             entry.flags.push_back(
                 (missing.size() > 1 ? "exits lead to levels " : "an exit leads to level ") +

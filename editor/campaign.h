@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ struct Entry {
 // file, read or not.
 struct Survey {
     std::vector<Entry> entries;
-    int end = 0;  // the campaign's end: the number after the highest level
+    // The campaign's end: the number after the highest level, and any level without a file
+    // that the highest level's exits lead to (the completed screen shows there).
+    std::set<int> ends;
+    bool IsEnd(int level) const { return ends.count(level) > 0; }
 };
 Survey Look(std::map<int, Entry> levels, const PasswordList& passwords);
 

@@ -16,11 +16,11 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QString ExitsText(const Campaign::Entry& entry, int end) {
+QString ExitsText(const Campaign::Entry& entry, const Campaign::Survey& survey) {
     if (!entry.level) return {};
     QStringList parts;
     for (int to : entry.exits)
-        parts << (to == end ? QStringLiteral("%1 (the end)").arg(to) : QString::number(to));
+        parts << (survey.IsEnd(to) ? QStringLiteral("%1 (the end)").arg(to) : QString::number(to));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -83,7 +83,7 @@ void frmCampaign::LookAgain() {
         cell(kPassword, e.password ? Text(*e.password) : QString(), true);
         cell(kClock,
              e.level ? Text(LevelCheck::ClockText(solver::TimeLimitMs(*e.level))) : QString());
-        cell(kExits, ExitsText(e, survey_.end));
+        cell(kExits, ExitsText(e, survey_));
         QStringList flags;
         for (const std::string& f : e.flags)
             flags << Text(f);
@@ -92,9 +92,12 @@ void frmCampaign::LookAgain() {
     }
     grdLevels->resizeColumnsToContents();
     filling_ = false;
+    QStringList ends;
+    for (int n : survey_.ends)
+        ends << QString::number(n);
     lblSummary->setText(QStringLiteral("%1 levels; exits to level %2 end the campaign. %3")
                             .arg(survey_.entries.size())
-                            .arg(survey_.end)
+                            .arg(ends.join(QStringLiteral(" or ")))
                             .arg(flagged == 0
                                      ? QStringLiteral("Nothing is flagged.")
                                      : QStringLiteral("%1 flagged, in red.").arg(flagged)));

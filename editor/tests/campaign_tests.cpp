@@ -6,8 +6,8 @@
 #include "editor/campaign.h"
 #include "editor/frm_campaign.h"
 #include "editor_fixture.h"
-#include "rules/tiles.h"
 #include "levelfile/level.h"
+#include "rules/tiles.h"
 #include "runtime/textfile.h"
 
 namespace editor_test {
@@ -51,7 +51,7 @@ class CampaignTest : public EditorTest {
 TEST_F(CampaignTest, EveryLevelWithItsFlags) {
     const Campaign::Survey survey = Campaign::LookAtFolders();
     ASSERT_EQ(survey.entries.size(), 4u);
-    EXPECT_EQ(survey.end, 5);
+    EXPECT_EQ(survey.ends, std::set<int>{5});
     const Campaign::Entry &one = survey.entries[0], &two = survey.entries[1],
                           &three = survey.entries[2], &four = survey.entries[3];
     EXPECT_EQ(one.exits, (std::vector<int>{2, 9}));
@@ -112,6 +112,33 @@ TEST_F(CampaignTest, F7OpensTheWindowAndADoubleClickOpensTheLevel) {
     emit campaign->grdLevels->cellDoubleClicked(campaign->RowOf(2), frmCampaign::kName);
     EXPECT_EQ(ModEditor::LevelName, "Orchard");
     EXPECT_EQ(ModEditor::LevelFile, root / "levels" / "2.zvl");
+}
+
+TEST(CampaignLook, TheLastLevelsExitToALevelWithoutAFileIsTheEnd) {
+    // As the shipped campaign ends: the last level leads to 99, which has no file.
+    auto level = [](std::vector<int> exits) {
+        Campaign::Entry e;
+        levelfile::Level lv;
+        for (size_t i = 0; i < exits.size(); ++i) {
+            lv.floor[i] = 41;
+            lv.value[i] = static_cast<uint8_t>(exits[i]);
+        }
+        e.level = lv;
+        return e;
+    };
+    std::map<int, Campaign::Entry> levels;
+    levels[1] = level({2, 50});
+    levels[2] = level({99});
+    Campaign::PasswordList passwords;
+    passwords.count = 2;
+    passwords.lines = {"ONE", "TWO"};
+    const Campaign::Survey survey = Campaign::Look(levels, passwords);
+    EXPECT_EQ(survey.ends, (std::set<int>{3, 99}));
+    EXPECT_TRUE(survey.entries[1].flags.empty());
+    // An exit to 50 from a level before the last is still to a level that is missing.
+    EXPECT_EQ(survey.entries[0].flags,
+              std::vector<std::string>{
+                  "an exit leads to level 50 that has no file, so the game ends there"});
 }
 
 TEST(PasswordList, ReadsAsTheGameDoes) {
