@@ -109,6 +109,8 @@ void DisplayCore::SetCooperativeLevel(QWidget* window, int32_t flags) {
     watcher_ = std::make_unique<WindowWatcher>(*this, window, view);
     if (const std::optional<QPoint> at = WindowedPlacement()) {
         window->setWindowFlag(Qt::FramelessWindowHint, false);
+        window->setWindowState(window->windowState() &
+                               ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         window->resize(640, 480);
         window->move(*at);
         window->show();
