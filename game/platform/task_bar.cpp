@@ -1,4 +1,4 @@
-#include "game/run/task_bar.h"
+#include "game/platform/task_bar.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -58,6 +58,23 @@ void OfferOnlyClose(QWidget& window) {
     xcb_flush(c);
 #else
     (void)window;
+#endif
+}
+
+bool SetTransientFor(QWidget& window, QWidget& owner) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto owner_id = static_cast<xcb_window_t>(owner.winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                        32, 1, &owner_id);
+    xcb_flush(c);
+    return true;
+#else
+    (void)window;
+    (void)owner;
+    return false;
 #endif
 }
 

@@ -1,13 +1,14 @@
 // The run-time log: its window, the append operation and the log file.
+#include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "game/run/frmLog.h"
-#include "game/run/mod_log.h"
-#include "game/run/mod_main.h"
-#include "game/run/run_windows.h"
-#include "game/run/window_holder.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
+#include "game/state/run_services.h"
+#include "game/state/window_holder.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 #include "runtime/user_folders.h"
@@ -55,7 +56,17 @@ std::string LogText() {
 }
 
 void ShowLogWindow() {
-    LogWindow().show();
+    frmLog& window = LogWindow();
+    window.KeepWith(ModMain::LogOwnerWindow());
+    window.show();
+}
+
+void KeepWithGameWindow() {
+    // Once the game window is mapped, which follows its show event.
+    QTimer::singleShot(0, [] {
+        frmLog* window = Current();
+        if (window != nullptr && window->isVisible()) window->KeepWith(ModMain::LogOwnerWindow());
+    });
 }
 
 void HideLogWindow() {
