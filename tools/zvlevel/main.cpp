@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "       zvlevel check FILE...\n"
     "       zvlevel solve [--all-fruit] FILE\n"
     "       zvlevel table DIR [--into FILE]\n"
+    "       zvlevel render [--lighting] LEVEL OUT.png\n"
     "       zvlevel --help | --version\n";
 
 struct Command {
@@ -23,7 +24,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump", CmdDump},   {"write", CmdWrite}, {"check", CmdCheck},
-    {"solve", CmdSolve}, {"table", CmdTable},
+    {"solve", CmdSolve}, {"table", CmdTable}, {"render", CmdRender},
 };
 
 }  // namespace
