@@ -189,6 +189,9 @@ void ReleaseAllKeys();
 // The keys that went down since the last call (as DirectInput's buffered data would tell),
 // however short the press: for keys that act once per press.
 std::array<bool, 256> TakeKeyPresses();
+// The keys that went down and up again since the last call: a tap the reads in between may
+// have missed, for a reader that then counts it as held once (the game's input tick).
+std::array<bool, 256> TakeKeyTaps();
 
 // ---- Sound ----
 class DirectSoundBuffer {

@@ -32,6 +32,7 @@ constexpr uint32_t Bit(dx7::ControllerButton b) {
 
 void ResetCommandKeys() {
     haveLast = false;
+    ForgetTaps();
 }
 
 void ReadCommandKeys() {
@@ -46,6 +47,8 @@ void ReadCommandKeys() {
     } catch (const std::exception&) {
         return;  // read again next time; no press is lost with a held key
     }
+    // A tap where no input tick runs is for this screen, not for the level after it.
+    if (LevelInPlay != rt::kTrue || Paused == rt::kTrue) ForgetTaps();
     // Presses made before the first read (the key that skipped the intro) are forgotten.
     std::array<bool, 256> taps = dx7::TakeKeyPresses();
     if (!haveLast) taps.fill(false);
@@ -71,7 +74,7 @@ void ReadCommandKeys() {
     if (LevelInPlay == rt::kTrue) {
         if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.
-            if (now.keys[dx7::DIK_ESCAPE] != 0) {
+            if (now.keys[dx7::DIK_ESCAPE] != 0 || pressed(dx7::DIK_ESCAPE)) {
                 GameRunning = rt::kFalse;
             } else if (ShowHelp == rt::kTrue) {
                 if (anyPressed()) ModMain::ResumeGame();  // any key closes the help box

@@ -1,9 +1,19 @@
 #pragma once
 // Keyboard input through the DirectInput-style keyboard device.
+#include <array>
+#include <cstdint>
+
 namespace ModInput {
 void InitKeyboard();
 void ShutDownKeyboard();
+// The input tick's keys: what is held, and what was tapped (pressed and let go) since the
+// last tick, which counts as held for this one.
 void ReadGameKeys();
+// Adds this tick's taps to another snapshot of the same tick (the arrows' own).
+void AddTickTaps(std::array<uint8_t, 256>& keys);
+// Drops the taps made where no input tick runs (the title, a pause, a result card), so that
+// they do not act on the level afterwards.
+void ForgetTaps();
 // The keys that act once per press, read on every iteration of the main loop: F11 (scaling)
 // at any time; on the title screen Escape and a controller's A (the click); in a level P (pause),
 // F1 (help), and while paused Escape and, with the help box up, any key (resume). A key counts as

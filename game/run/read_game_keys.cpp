@@ -1,4 +1,6 @@
 // The keys read on every input tick.
+#include <array>
+
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_input.h"
@@ -22,7 +24,20 @@ bool Down(int code) {
 int32_t Tick() {
     return GameState::GetDX7().TickCount();
 }
+
+// The keys tapped since the last tick: down and up again in between, so no snapshot saw them.
+std::array<bool, 256> tickTaps{};
 }  // namespace
+
+void AddTickTaps(std::array<uint8_t, 256>& keys) {
+    for (size_t code = 0; code < keys.size(); ++code)
+        if (tickTaps[code]) keys[code] = 0x80;
+}
+
+void ForgetTaps() {
+    dx7::TakeKeyTaps();
+    tickTaps.fill(false);
+}
 
 void ReadGameKeys() {
     using namespace GameState;
@@ -33,6 +48,9 @@ void ReadGameKeys() {
         Keyboard->GetDeviceStateKeyboard(state);
         KeyState = state;
     });
+    // A tap between two ticks counts as held for this one, however short it was.
+    tickTaps = dx7::TakeKeyTaps();
+    AddTickTaps(KeyState.key);
     Step([] {
         if (Down(dx7::DIK_TAB)) {
             ShowInfo = rt::kTrue;

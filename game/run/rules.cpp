@@ -3,6 +3,7 @@
 #include "game/audio/mod_sound.h"
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
+#include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/rules_core.h"
@@ -53,6 +54,7 @@ void MoveByArrows() {
         if (GS::Keyboard) GS::Keyboard->GetDeviceStateKeyboard(GS::KeyState);
     } catch (const rt::RuntimeError&) {
     }
+    ModInput::AddTickTaps(GS::KeyState.key);
     try {
         const auto& key = GS::KeyState.key;
         const Rules::Arrows arrows{key[dx7::DIK_UP] != 0, key[dx7::DIK_DOWN] != 0,
