@@ -34,27 +34,11 @@ constexpr HelpLine kHelpLines[] = {
     {"", "Y Enter, Start P, Back Esc"},
 };
 
-// The help box's frame is the info window's picture, made to the box's size when first
-// needed (and again after the display was lost), so the box is drawn like the info window.
-DirectDrawSurface7& HelpBox() {
-    if (!HelpSurf || HelpSurf->IsLost()) {
-        HelpSurf.reset();
-        if (!GameState::DDraw) throw rt::RuntimeError(rt::kObjectNotSet);
-        DDSURFACEDESC2 desc;
-        desc.lFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        desc.lWidth = kHelpWidth;
-        desc.lHeight = kHelpHeight;
-        HelpSurf = GameState::DDraw->CreateSurfaceFromFile(
-            rt::FindDataFile("\\graphics\\InfoWindow.Jpg").string(), desc);
-    }
-    return *HelpSurf;
-}
-
 void DrawHelpBox(DirectDrawSurface7& back) {
     DirectDrawSurface7* box = &back;
     int32_t x0 = kHelpX, y0 = kHelpY;
     try {
-        box = &HelpBox();
+        box = &FramedBox(HelpSurf, kHelpWidth, kHelpHeight);
         x0 = y0 = 0;
     } catch (const rt::RuntimeError&) {
         // Without the picture the box is drawn straight onto the frame, frameless.
@@ -91,10 +75,28 @@ void DrawPausedText(DirectDrawSurface7& back) {
 
 }  // namespace
 
+// A box's frame is the info window's picture, made to the box's size when first needed
+// (and again after the display was lost), so the box is drawn like the info window.
+DirectDrawSurface7& FramedBox(Surface& slot, int32_t width, int32_t height) {
+    if (!slot || slot->IsLost()) {
+        slot.reset();
+        if (!GameState::DDraw) throw rt::RuntimeError(rt::kObjectNotSet);
+        DDSURFACEDESC2 desc;
+        desc.lFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        desc.lWidth = width;
+        desc.lHeight = height;
+        slot = GameState::DDraw->CreateSurfaceFromFile(
+            rt::FindDataFile("\\graphics\\InfoWindow.Jpg").string(), desc);
+    }
+    return *slot;
+}
+
 void DrawPauseScreen(DirectDrawSurface7& back) {
     if (GameState::Paused != rt::kTrue) return;
     if (GameState::ShowHelp == rt::kTrue) {
         DrawHelpBox(back);
+    } else if (ResultCardShown()) {
+        DrawResultCard(back);
     } else {
         DrawPausedText(back);
     }

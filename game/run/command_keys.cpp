@@ -76,8 +76,8 @@ void ReadCommandKeys() {
             // Paused the input job stands still, so Escape is read here.
             if (now.keys[dx7::DIK_ESCAPE] != 0 || pressed(dx7::DIK_ESCAPE)) {
                 GameRunning = rt::kFalse;
-            } else if (ShowHelp == rt::kTrue) {
-                if (anyPressed()) ModMain::ResumeGame();  // any key closes the help box
+            } else if (ShowHelp == rt::kTrue || ModGFX::ResultCardShown()) {
+                if (anyPressed()) ModMain::ResumeGame();  // any key closes the box or card
             } else if (pressed(dx7::DIK_P)) {
                 ModMain::ResumeGame();
             } else if (pressed(dx7::DIK_F1)) {

@@ -14,6 +14,8 @@ void GameFormClick() {
         LevelNumber = LevelForPassword();
         EndLevel();
         ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);
+    } else if (Paused == rt::kTrue && ModGFX::ResultCardShown()) {
+        ResumeGame();  // the result card: the next level goes on
     } else if (GameOutcome != 0) {
         // An end screen: the run ends as after Escape.
         GameRunning = rt::kFalse;

@@ -6,6 +6,7 @@
 #include "game/audio/mod_sound.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
+#include "game/run/level_result.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/tiles.h"
@@ -167,6 +168,7 @@ void SetUpLevel(Load load) {
         ModMusic::LoadMusic("music\\" + GS::MusicFile);
         ModMusic::PlayMusic();
         ModGFX::DrawInfoWindow();
+        NoteLevelStart();
     } catch (const rt::RuntimeError& e) {
         GS::GameOutcome = 3;
         Info("ERROR: Occured in the 'EndLevel' Sub.");

@@ -1,5 +1,6 @@
 // Pausing a level in play and resuming it.
 #include "game/audio/mod_music.h"
+#include "game/graphics/mod_gfx.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_main.h"
 #include "runtime/convert.h"
@@ -44,6 +45,7 @@ void ResumeGame() {
         MoveOn(*stamp, paused);
     }
     Paused = ShowHelp = rt::kFalse;
+    ModGFX::HideResultCard();
     ModMusic::PauseMusic(false);
 }
 

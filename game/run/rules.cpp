@@ -3,6 +3,7 @@
 #include "game/audio/mod_sound.h"
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
+#include "game/run/level_result.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
@@ -85,9 +86,11 @@ void SpaceActions() {
         const uint8_t target = GS::Value(GS::PlayerX, GS::PlayerY);
         ModLog::AddToLog("LEVEL CHANGE: the value under the character is: " + rt::Str(target), true,
                          false);
+        const ModGFX::ResultCard left = CurrentLevelResult();
         GS::LevelNumber = target;
         ModSound::PlaySound(false, 2);
         EndLevel();
+        ShowLevelResult(left);
     }
     for (int code = Tiles::kTeleporterFirst; code <= Tiles::kTeleporterLast; ++code) {
         if (CodeUnderPlayer() == code) Teleport(code);

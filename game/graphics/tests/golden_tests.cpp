@@ -164,6 +164,21 @@ TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {
     Compare("help", {{120, 160, 400, 160}});
 }
 
+TEST_F(GoldenTest, ResultCardOverTheNextLevel) {
+    FixtureLevel();
+    GS::Paused = -1;
+    ModGFX::ShowResultCard({.level = 2,
+                            .name = "Orchard Rows",
+                            .points = 45,
+                            .total = 50,
+                            .minutesLeft = 0,
+                            .secondsLeft = 27,
+                            .newBest = true});
+    ModGFX::DrawGameFrame();
+    Compare("result_card", {{190, 198, 260, 84}});
+    ModGFX::HideResultCard();
+}
+
 TEST_F(GoldenTest, CompletedScreen) {
     GS::Points = 1500;
     ModGFX::DrawCompletedScreen();

@@ -1,0 +1,25 @@
+#pragma once
+// What one level gave: noted when it starts, told on the result card when it is left.
+#include <cstdint>
+
+#include "game/graphics/mod_gfx.h"
+
+namespace ModMain {
+
+// At the end of every level set-up: the points carried in and what the level's fruit is
+// worth.
+void NoteLevelStart();
+// The level in play as it stands, its points counted from its start.
+ModGFX::ResultCard CurrentLevelResult();
+// After an exit has loaded the next level: its card shows over that level, which waits
+// paused (clock, jobs and music stopped) until a key or a click goes on. Nothing shows when
+// the run has ended instead (the completed or a failure screen).
+void ShowLevelResult(const ModGFX::ResultCard& card);
+
+// For the side panel: all the level's fruit is worth, the points got in it, and how many
+// fruit are left on its grid.
+int32_t LevelPointsTotal();
+int32_t LevelPointsGot();
+int32_t FruitLeft();
+
+}  // namespace ModMain
