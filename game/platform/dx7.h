@@ -302,6 +302,16 @@ void InstallFontSubstitutions();
 void SetFitToScreen(bool fit);
 bool FitToScreen();
 
+// A panel beside the picture, in the window's margins, when the window is wider than the
+// picture's 4:3 (a 16:9 or 16:10 screen) and the margin is wide enough: one row per entry,
+// a small label over its value. A window of the picture's shape shows none, and the picture
+// itself is never covered. Only the rows whose text changed are repainted; no rows, no panel.
+struct SidePanelRow {
+    std::string label, value;
+    bool operator==(const SidePanelRow&) const = default;
+};
+void SetSidePanel(const std::vector<SidePanelRow>& rows);
+
 // ---- Hooks for tests and tools ----
 // Makes every display count as lost (as while the game window is minimised) or usable again.
 void SimulateDisplayLoss(bool lost);

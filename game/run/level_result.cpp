@@ -1,13 +1,16 @@
 // The result of a level and the seam to the player's records.
 #include "game/run/level_result.h"
 
+#include <string>
 #include <utility>
 
+#include "game/platform/dx7.h"
 #include "game/run/game_state.h"
 #include "game/run/level_bests.h"
 #include "game/run/mod_main.h"
 #include "game/run/tiles.h"
 #include "runtime/convert.h"
+#include "runtime/format.h"
 
 namespace ModMain {
 namespace {
@@ -54,6 +57,29 @@ int32_t FruitLeft() {
     for (uint8_t code : GS::Floor.Cells())
         left += Tiles::FruitPoints(code) > 0 ? 1 : 0;
     return left;
+}
+
+namespace {
+std::string Clock(int32_t minutes, int32_t seconds) {
+    return rt::Str(minutes) + ":" + (seconds < 10 ? "0" : "") + rt::Str(seconds);
+}
+}  // namespace
+
+void ShowSidePanel() {
+    const std::optional<LevelBest> best = RecordedBest(GS::LevelNumber);
+    dx7::SetSidePanel({
+        {"Level " + rt::Str(GS::LevelNumber), GS::LevelName},
+        {"Time left", Clock(GS::TimeLeftMinutes, GS::TimeLeftSeconds)},
+        {"Points", rt::Str(LevelPointsGot()) + " of " + rt::Str(levelTotal)},
+        {"Fruit left", rt::Str(FruitLeft())},
+        {"Best", best ? rt::Str(best->points) + " points, " +
+                            Clock(best->secondsLeft / 60, best->secondsLeft % 60) + " left"
+                      : "none yet"},
+    });
+}
+
+void HideSidePanel() {
+    dx7::SetSidePanel({});
 }
 
 ModGFX::ResultCard CurrentLevelResult() {

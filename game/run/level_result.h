@@ -22,4 +22,10 @@ int32_t LevelPointsTotal();
 int32_t LevelPointsGot();
 int32_t FruitLeft();
 
+// The side panel beside the picture (on a screen wider than 4:3): the level's number and
+// name, the clock, its points of its total, the fruit left and the best. Set on every frame
+// of a level; the display repaints only what changed. Hidden on the title and end screens.
+void ShowSidePanel();
+void HideSidePanel();
+
 }  // namespace ModMain

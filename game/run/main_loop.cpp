@@ -5,6 +5,7 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/run/fatal_error.h"
 #include "game/run/game_state.h"
+#include "game/run/level_result.h"
 #include "game/run/loop_timing.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_log.h"
@@ -49,6 +50,11 @@ void ExpireRequests() {
 }
 
 void Draw() {
+    if (GameState::GameOutcome == 0) {
+        ShowSidePanel();
+    } else {
+        HideSidePanel();
+    }
     switch (GameState::GameOutcome) {
         case 0:
             ModGFX::DrawGameFrame();
@@ -144,6 +150,7 @@ void LogErrorBlock(const rt::RuntimeError& error) {
 void RunMainLoop() {
     using namespace GameState;
     Head("Main Game Loop");
+    HideSidePanel();  // none on the title; a run before may have left one
     try {
         FpsHigh = 0;
         Head("Process: Game Loop Running");

@@ -2,7 +2,9 @@
 // Run with ZV_UPDATE_GOLDEN=1 to write the references anew into the source tree.
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
 #include "game/run/game_state.h"
+#include "game/run/level_result.h"
 
 namespace gfxtest {
 namespace {
@@ -97,7 +100,9 @@ class GoldenTest : public GraphicsTest {
     // Compares the shown picture with the reference: exact outside the text boxes, where our
     // own drawing decides every pixel; inside them a few pixels may differ with the fonts.
     void Compare(const std::string& name, const std::vector<Box>& text) {
-        const QImage shot = Shot();
+        CompareImage(Shot(), name, text);
+    }
+    void CompareImage(const QImage& shot, const std::string& name, const std::vector<Box>& text) {
         const char* source = std::getenv("ZV_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         const QString path = QString::fromStdString(std::string(source) +
@@ -177,6 +182,89 @@ TEST_F(GoldenTest, ResultCardOverTheNextLevel) {
     ModGFX::DrawGameFrame();
     Compare("result_card", {{190, 198, 260, 84}});
     ModGFX::HideResultCard();
+}
+
+// The whole game window, margins and all, as a grab renders it.
+QImage WindowShot(QWidget& window) {
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(GoldenTest, SidePanelInTheMarginsOfAWideWindow) {
+    FixtureLevel();
+    window_->resize(1280, 720);  // 16:9; the picture stays 640 x 480 in the middle
+    ModMain::NoteLevelStart();   // the fixture's fruit is the level's total
+    GS::Points += 12;
+    ModMain::ShowSidePanel();
+    ModGFX::DrawGameFrame();
+    const QImage shot = WindowShot(*window_);
+    CompareImage(shot, "side_panel", {{0, 0, 320, 720}});
+    // The picture itself is the level frame, unchanged.
+    const QImage level = Shot();
+    EXPECT_EQ(shot.copy(320, 120, 640, 480), level);
+    // The right margin stays black.
+    for (int y = 0; y < 720; y += 7)
+        ASSERT_EQ(shot.pixel(1279, y), qRgb(0, 0, 0)) << y;
+    ModMain::HideSidePanel();
+}
+
+TEST_F(GoldenTest, AFourByThreeWindowShowsNoPanel) {
+    FixtureLevel();
+    window_->resize(1024, 768);
+    ModMain::NoteLevelStart();
+    ModMain::ShowSidePanel();
+    ModGFX::DrawGameFrame();
+    const QImage shot = WindowShot(*window_);
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 0; x < 192; ++x)
+            ASSERT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    }
+    ModMain::HideSidePanel();
+}
+
+// Counts the paints of the game window's view and what they covered.
+class PaintWatch : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    int paints = 0;
+    QRegion region;
+};
+
+TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
+    FixtureLevel();
+    window_->resize(1920, 1080);
+    window_->show();
+    ModMain::NoteLevelStart();
+    ModMain::ShowSidePanel();
+    ModGFX::DrawGameFrame();
+    QCoreApplication::processEvents();
+    QWidget* view = window_->findChild<QWidget*>();
+    ASSERT_NE(view, nullptr);
+    PaintWatch watch;
+    view->installEventFilter(&watch);
+    // Frames that change nothing, the panel's text included: nothing is painted.
+    for (int frame = 0; frame < 5; ++frame) {
+        ModMain::ShowSidePanel();
+        ModGFX::DrawGameFrame();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(watch.paints, 0);
+    // A second off the clock: only its row, in the margin.
+    GS::TimeLeftSeconds = 4;
+    ModMain::ShowSidePanel();
+    ModGFX::DrawGameFrame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.paints, 1);
+    const QRect painted = watch.region.boundingRect();
+    EXPECT_LT(painted.right(), 320);
+    EXPECT_LT(painted.height(), 120);
+    view->removeEventFilter(&watch);
+    ModMain::HideSidePanel();
 }
 
 TEST_F(GoldenTest, CompletedScreen) {
