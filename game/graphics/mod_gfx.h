@@ -36,6 +36,10 @@ void DrawOutOfTimeScreen();
 // GameOutcome 4: the level that could not be loaded, the reader's reason and the score.
 void DrawLoadFailedScreen();
 
+// The help box's pages: 0 the keys, 1 the tiles of the level's set.
+void SetHelpPage(int page);
+int HelpPage();
+
 // The result of a level just finished, shown over the next level while it waits paused.
 struct ResultCard {
     int16_t level = 0;

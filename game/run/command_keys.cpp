@@ -76,6 +76,10 @@ void ReadCommandKeys() {
             // Paused the input job stands still, so Escape is read here.
             if (now.keys[dx7::DIK_ESCAPE] != 0 || pressed(dx7::DIK_ESCAPE)) {
                 GameRunning = rt::kFalse;
+            } else if (ShowHelp == rt::kTrue && pressed(dx7::DIK_RIGHT)) {
+                ModGFX::SetHelpPage(1);  // the help's pages turn; any other key goes on
+            } else if (ShowHelp == rt::kTrue && pressed(dx7::DIK_LEFT)) {
+                ModGFX::SetHelpPage(0);
             } else if (ShowHelp == rt::kTrue || ModGFX::ResultCardShown()) {
                 if (anyPressed()) ModMain::ResumeGame();  // any key closes the box or card
             } else if (pressed(dx7::DIK_P)) {

@@ -28,7 +28,10 @@ void PauseGame(bool withHelp) {
         PausedAt = GetDX7().TickCount();
         ModMusic::PauseMusic(true);
     }
-    if (withHelp) ShowHelp = rt::kTrue;
+    if (withHelp) {
+        ShowHelp = rt::kTrue;
+        ModGFX::SetHelpPage(0);
+    }
 }
 
 void ResumeGame() {

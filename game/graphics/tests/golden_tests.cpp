@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "game/graphics/tests/gfx_fixture.h"
 #include "game/run/game_state.h"
 #include "game/run/level_result.h"
+#include "runtime/paths.h"
 
 namespace gfxtest {
 namespace {
@@ -167,6 +169,22 @@ TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {
     GS::ShowHelp = -1;
     ModGFX::DrawGameFrame();
     Compare("help", {{120, 160, 400, 160}});
+}
+
+TEST_F(GoldenTest, TheHelpsSecondPageShowsTheTilesOfTheLevelsOwnSet) {
+    // The campaign's Dirt set as the content builder made it.
+    const char* bin = std::getenv("ZV_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(bin) / "graphics" / "Dirt.bmp",
+                               rt::ProgramFolder() / "graphics" / "Campaign.bmp");
+    FixtureLevel();
+    GS::GraphicsSet = "Campaign.bmp";
+    ModGFX::ChangeGraphicsSet();
+    GS::Paused = GS::ShowHelp = -1;
+    ModGFX::SetHelpPage(1);
+    ModGFX::DrawGameFrame();
+    Compare("help_tiles", {{120, 160, 400, 160}});
+    ModGFX::SetHelpPage(0);
 }
 
 TEST_F(GoldenTest, ResultCardOverTheNextLevel) {
