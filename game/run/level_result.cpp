@@ -8,7 +8,7 @@
 #include "game/run/game_state.h"
 #include "game/run/level_bests.h"
 #include "game/run/mod_main.h"
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 // Keyboard input through the DirectInput-style keyboard device.
-#include <array>
-#include <cstdint>
+#include "rules/input_tick.h"
 
 namespace ModInput {
 void InitKeyboard();
 void ShutDownKeyboard();
-// The input tick's keys: what is held, and what was tapped (pressed and let go) since the
-// last tick, which counts as held for this one.
+// The first part of the input job: a snapshot of the keyboard into KeyState, then Tab (info),
+// Enter (timer), Esc (end of the run) and F (frame rate). A key tapped (pressed and let go)
+// since the last tick counts as held in this snapshot, however short the tap.
 void ReadGameKeys();
-// Adds this tick's taps to another snapshot of the same tick (the arrows' own).
-void AddTickTaps(std::array<uint8_t, 256>& keys);
+// Space and the arrows held in KeyState: the keys of the rules' input tick.
+Rules::Keys HeldKeys();
 // Drops the taps made where no input tick runs (the title, a pause, a result card), so that
 // they do not act on the level afterwards.
 void ForgetTaps();

@@ -1,4 +1,5 @@
-// The keys read on every input tick.
+// The keys read on every input tick. Space and the arrows act through the rules' tick,
+// which the input job runs after this with the same snapshot.
 #include <array>
 
 #include "game/platform/dx7.h"
@@ -24,19 +25,15 @@ bool Down(int code) {
 int32_t Tick() {
     return GameState::GetDX7().TickCount();
 }
-
-// The keys tapped since the last tick: down and up again in between, so no snapshot saw them.
-std::array<bool, 256> tickTaps{};
 }  // namespace
 
-void AddTickTaps(std::array<uint8_t, 256>& keys) {
-    for (size_t code = 0; code < keys.size(); ++code)
-        if (tickTaps[code]) keys[code] = 0x80;
+Rules::Keys HeldKeys() {
+    return {Down(dx7::DIK_SPACE),
+            {Down(dx7::DIK_UP), Down(dx7::DIK_DOWN), Down(dx7::DIK_LEFT), Down(dx7::DIK_RIGHT)}};
 }
 
 void ForgetTaps() {
     dx7::TakeKeyTaps();
-    tickTaps.fill(false);
 }
 
 void ReadGameKeys() {
@@ -49,8 +46,9 @@ void ReadGameKeys() {
         KeyState = state;
     });
     // A tap between two ticks counts as held for this one, however short it was.
-    tickTaps = dx7::TakeKeyTaps();
-    AddTickTaps(KeyState.key);
+    const std::array<bool, 256> taps = dx7::TakeKeyTaps();
+    for (size_t code = 0; code < taps.size(); ++code)
+        if (taps[code]) KeyState.key[code] = 0x80;
     Step([] {
         if (Down(dx7::DIK_TAB)) {
             ShowInfo = rt::kTrue;
@@ -65,9 +63,6 @@ void ReadGameKeys() {
     });
     Step([] {
         if (Down(dx7::DIK_ESCAPE)) GameRunning = rt::kFalse;
-    });
-    Step([] {
-        if (Down(dx7::DIK_SPACE)) ModMain::SpaceActions();
     });
     Step([] {
         if (Down(dx7::DIK_F)) {
