@@ -21,6 +21,16 @@ BestLookup bestLookup;
 int32_t startPoints = 0;
 int32_t levelTotal = 0;
 
+// What the side panel's rows were last made of, so that a frame where none of it changed
+// costs a comparison. Fruit is taken only with points, so the points stand for the fruit.
+struct PanelInputs {
+    int16_t level, minutes, seconds;
+    int32_t points, start, total;
+    bool operator==(const PanelInputs&) const = default;
+};
+std::optional<PanelInputs> panelInputs;
+std::string panelName;
+
 }  // namespace
 
 void SetBestLookup(BestLookup lookup) {
@@ -66,6 +76,12 @@ std::string Clock(int32_t minutes, int32_t seconds) {
 }  // namespace
 
 void ShowSidePanel() {
+    const PanelInputs now{GS::LevelNumber, GS::TimeLeftMinutes, GS::TimeLeftSeconds,
+                          GS::Points,      startPoints,         levelTotal};
+    if (panelInputs == now && panelName == GS::LevelName) return;
+    panelInputs = now;
+    panelName = GS::LevelName;
+    SidePanelOn = true;
     const std::optional<LevelBest> best = RecordedBest(GS::LevelNumber);
     dx7::SetSidePanel({
         {"Level " + rt::Str(GS::LevelNumber), GS::LevelName},
@@ -78,7 +94,11 @@ void ShowSidePanel() {
     });
 }
 
-void HideSidePanel() {
+bool SidePanelOn = true;  // a run before may have left rows for the next run's window
+
+void ClearSidePanel() {
+    SidePanelOn = false;
+    panelInputs.reset();
     dx7::SetSidePanel({});
 }
 

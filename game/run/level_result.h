@@ -26,6 +26,11 @@ int32_t FruitLeft();
 // name, the clock, its points of its total, the fruit left and the best. Set on every frame
 // of a level; the display repaints only what changed. Hidden on the title and end screens.
 void ShowSidePanel();
-void HideSidePanel();
+void ClearSidePanel();
+extern bool SidePanelOn;
+// Asked on every pass of an end screen: free while no panel shows.
+inline void HideSidePanel() {
+    if (SidePanelOn) ClearSidePanel();
+}
 
 }  // namespace ModMain

@@ -150,7 +150,7 @@ void LogErrorBlock(const rt::RuntimeError& error) {
 void RunMainLoop() {
     using namespace GameState;
     Head("Main Game Loop");
-    HideSidePanel();  // none on the title; a run before may have left one
+    ClearSidePanel();  // none on the title; a run before may have left one
     try {
         FpsHigh = 0;
         Head("Process: Game Loop Running");
