@@ -311,6 +311,7 @@ struct SidePanelRow {
     bool operator==(const SidePanelRow&) const = default;
 };
 void SetSidePanel(const std::vector<SidePanelRow>& rows);
+const std::vector<SidePanelRow>& SidePanelRows();
 
 // ---- Hooks for tests and tools ----
 // Makes every display count as lost (as while the game window is minimised) or usable again.

@@ -19,6 +19,10 @@ bool fitToScreen = false;
 std::vector<SidePanelRow> panelRows;
 }  // namespace
 
+const std::vector<SidePanelRow>& SidePanelRows() {
+    return panelRows;
+}
+
 void SetSidePanel(const std::vector<SidePanelRow>& rows) {
     if (rows == panelRows) return;  // most frames: nothing to paint
     const std::vector<SidePanelRow> before = std::move(panelRows);

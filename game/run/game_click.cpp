@@ -1,7 +1,7 @@
 // A click on the game window.
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModMain {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/level_bests.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "rules/tiles.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModInput {

@@ -2,11 +2,11 @@
 // this adds the score, the sounds, the log, the next level, the beep and the yields to the
 // window.
 #include "game/audio/mod_sound.h"
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/level_result.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "rules/input_tick.h"
 #include "rules/rules_core.h"
 #include "runtime/convert.h"

@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
-#include "game/run/game_state.h"
-#include "game/run/level_result.h"
+#include "game/state/game_state.h"
 #include "runtime/paths.h"
 
 namespace gfxtest {
@@ -202,6 +202,12 @@ TEST_F(GoldenTest, ResultCardOverTheNextLevel) {
     ModGFX::HideResultCard();
 }
 
+// The rows the game shows for the fixture's level, with 12 of its 343 points taken.
+const std::vector<dx7::SidePanelRow> kPanelRows = {
+    {"Level 3", "Golden Caves"}, {"Time left", "2:05"}, {"Points", "12 of 343"},
+    {"Fruit left", "76"},        {"Best", "none yet"},
+};
+
 // The whole game window, margins and all, as a grab renders it.
 QImage WindowShot(QWidget& window) {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -210,9 +216,7 @@ QImage WindowShot(QWidget& window) {
 TEST_F(GoldenTest, SidePanelInTheMarginsOfAWideWindow) {
     FixtureLevel();
     window_->resize(1280, 720);  // 16:9; the picture stays 640 x 480 in the middle
-    ModMain::NoteLevelStart();   // the fixture's fruit is the level's total
-    GS::Points += 12;
-    ModMain::ShowSidePanel();
+    dx7::SetSidePanel(kPanelRows);
     ModGFX::DrawGameFrame();
     const QImage shot = WindowShot(*window_);
     CompareImage(shot, "side_panel", {{0, 0, 320, 720}});
@@ -222,21 +226,20 @@ TEST_F(GoldenTest, SidePanelInTheMarginsOfAWideWindow) {
     // The right margin stays black.
     for (int y = 0; y < 720; y += 7)
         ASSERT_EQ(shot.pixel(1279, y), qRgb(0, 0, 0)) << y;
-    ModMain::HideSidePanel();
+    dx7::SetSidePanel({});
 }
 
 TEST_F(GoldenTest, AFourByThreeWindowShowsNoPanel) {
     FixtureLevel();
     window_->resize(1024, 768);
-    ModMain::NoteLevelStart();
-    ModMain::ShowSidePanel();
+    dx7::SetSidePanel(kPanelRows);
     ModGFX::DrawGameFrame();
     const QImage shot = WindowShot(*window_);
     for (int y = 0; y < 768; ++y) {
         for (int x = 0; x < 192; ++x)
             ASSERT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
     }
-    ModMain::HideSidePanel();
+    dx7::SetSidePanel({});
 }
 
 // Counts the paints of the game window's view and what they covered.
@@ -257,8 +260,7 @@ TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
     FixtureLevel();
     window_->resize(1920, 1080);
     window_->show();
-    ModMain::NoteLevelStart();
-    ModMain::ShowSidePanel();
+    dx7::SetSidePanel(kPanelRows);
     ModGFX::DrawGameFrame();
     QCoreApplication::processEvents();
     QWidget* view = window_->findChild<QWidget*>();
@@ -267,14 +269,15 @@ TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
     view->installEventFilter(&watch);
     // Frames that change nothing, the panel's text included: nothing is painted.
     for (int frame = 0; frame < 5; ++frame) {
-        ModMain::ShowSidePanel();
+        dx7::SetSidePanel(kPanelRows);
         ModGFX::DrawGameFrame();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(watch.paints, 0);
     // A second off the clock: only its row, in the margin.
-    GS::TimeLeftSeconds = 4;
-    ModMain::ShowSidePanel();
+    std::vector<dx7::SidePanelRow> later = kPanelRows;
+    later[1].value = "2:04";
+    dx7::SetSidePanel(later);
     ModGFX::DrawGameFrame();
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.paints, 1);
@@ -282,7 +285,7 @@ TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
     EXPECT_LT(painted.right(), 320);
     EXPECT_LT(painted.height(), 120);
     view->removeEventFilter(&watch);
-    ModMain::HideSidePanel();
+    dx7::SetSidePanel({});
 }
 
 TEST_F(GoldenTest, CompletedScreen) {

@@ -6,14 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/level_bests.h"
 #include "game/run/level_result.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 
@@ -110,6 +111,18 @@ TEST_F(ResultCardTest, TellsTheLevelLeftOverTheNextWhichWaitsUntilAKey) {
     When(
         "the key walks on in the new level", [] { return GS::PlayerX == 7; },
         [] { dx7::SetKeyDown(dx7::DIK_RIGHT, false); });
+    When(
+        "the panel tells the new level", [] { return true; },
+        [] {
+            const std::vector<dx7::SidePanelRow> want = {
+                {"Level 2", "Second"}, {"Time left", "2:00"}, {"Points", "1 of 1"},
+                {"Fruit left", "0"},   {"Best", "none yet"},
+            };
+            const auto& rows = dx7::SidePanelRows();
+            ASSERT_EQ(rows.size(), want.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (i != 1) EXPECT_EQ(rows[i], want[i]) << i;  // the clock runs on
+        });
     PressEscape();
     Run(60 * 1000);
     EXPECT_EQ(GS::Points, 6);
