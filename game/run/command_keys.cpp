@@ -72,7 +72,9 @@ void ReadCommandKeys() {
 
     if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
     if (LevelInPlay == rt::kTrue) {
-        if (Paused == rt::kTrue) {
+        if (GameOutcome != 0 && ModGFX::ResultCardShown()) {
+            if (anyPressed()) ModGFX::HideResultCard();  // the end screen beneath stays
+        } else if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.
             if (now.keys[dx7::DIK_ESCAPE] != 0 || pressed(dx7::DIK_ESCAPE)) {
                 GameRunning = rt::kFalse;

@@ -115,8 +115,11 @@ ModGFX::ResultCard CurrentLevelResult() {
 }
 
 void ShowLevelResult(const ModGFX::ResultCard& card) {
-    if (GS::GameOutcome != 0 || GS::GameRunning != rt::kTrue) return;
+    if (GS::GameRunning != rt::kTrue || GS::GameOutcome == 2) return;
     ModGFX::ShowResultCard(card);
+    // The last level (or one that led to a file that cannot be read): the card stands over
+    // that end screen, where nothing waits and a click still ends the run.
+    if (GS::GameOutcome != 0) return;
     PauseGame(false);
     if (GS::Paused != rt::kTrue) ModGFX::HideResultCard();
 }

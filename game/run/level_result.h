@@ -12,8 +12,9 @@ void NoteLevelStart();
 // The level in play as it stands, its points counted from its start.
 ModGFX::ResultCard CurrentLevelResult();
 // After an exit has loaded the next level: its card shows over that level, which waits
-// paused (clock, jobs and music stopped) until a key or a click goes on. Nothing shows when
-// the run has ended instead (the completed or a failure screen).
+// paused (clock, jobs and music stopped) until a key or a click goes on. When the exit
+// ended the run instead (the completed screen, or a level file that cannot be read), the
+// card stands over that screen until a key takes it away or a click ends the run.
 void ShowLevelResult(const ModGFX::ResultCard& card);
 
 // For the side panel: all the level's fruit is worth, the points got in it, and how many

@@ -150,7 +150,8 @@ void LogErrorBlock(const rt::RuntimeError& error) {
 void RunMainLoop() {
     using namespace GameState;
     Head("Main Game Loop");
-    ClearSidePanel();  // none on the title; a run before may have left one
+    ClearSidePanel();          // none on the title; a run before may have left one
+    ModGFX::HideResultCard();  // nor its card
     try {
         FpsHigh = 0;
         Head("Process: Game Loop Running");

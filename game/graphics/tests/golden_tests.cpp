@@ -288,6 +288,22 @@ TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
     dx7::SetSidePanel({});
 }
 
+TEST_F(GoldenTest, TheLastLevelsCardOverTheCompletedScreen) {
+    GS::Points = 1500;
+    ModGFX::ShowResultCard({.level = 30,
+                            .name = "Zephyr Keep",
+                            .points = 79,
+                            .total = 79,
+                            .minutesLeft = 0,
+                            .secondsLeft = 9,
+                            .newBest = false});
+    ModGFX::DrawCompletedScreen();
+    Compare("completed_card", {{0, 0, 640, 60}, {190, 198, 260, 84}});
+    ModGFX::HideResultCard();
+    ModGFX::DrawCompletedScreen();  // the card gone, the screen is drawn again without it
+    Compare("completed", {{0, 0, 640, 60}});
+}
+
 TEST_F(GoldenTest, CompletedScreen) {
     GS::Points = 1500;
     ModGFX::DrawCompletedScreen();

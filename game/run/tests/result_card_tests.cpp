@@ -156,6 +156,35 @@ TEST_F(ResultCardTest, ItsLinesNameTheLevelItsPointsOfTheTotalTheTimeLeftAndTheB
     EXPECT_EQ(ModGFX::ResultCardLine(*card, 4), "Any key or click goes on");
 }
 
+TEST_F(ResultCardTest, OnTheLastLevelTheCardStandsOverTheCompletedScreenAndAClickEnds) {
+    levelfile::Level last = Orchard();
+    last.value[CellIndex(4, 2)] = 9;  // no level 9: the game is completed
+    WriteLevel(1, last);
+    SkipIntro().ClickTitle();
+    When(
+        "walk right", [] { return GS::PlayerX == 2; },
+        [] { dx7::SetKeyDown(dx7::DIK_RIGHT, true); });
+    When(
+        "on the exit", [] { return GS::PlayerX == 4; },
+        [] {
+            dx7::SetKeyDown(dx7::DIK_RIGHT, false);
+            dx7::SetKeyDown(dx7::DIK_SPACE, true);
+        });
+    When(
+        "the completed screen with the card",
+        [] { return GS::GameOutcome == 3 && ModGFX::ResultCardShown(); },
+        [] {
+            dx7::SetKeyDown(dx7::DIK_SPACE, false);
+            EXPECT_EQ(ModGFX::ResultCardLine(*ModGFX::CurrentResultCard(), 1), "Points: 5 of 15");
+            EXPECT_NE(GS::Paused, rt::kTrue);  // nothing waits under it
+        });
+    Wait(500);
+    ClickGameWindow();  // ends the run, as on any end screen
+    Run(60 * 1000);
+    EXPECT_EQ(GS::GameOutcome, 3);
+    EXPECT_THAT(LogFile(), testing::Contains("Closing program down"));
+}
+
 TEST(LevelBests, MorePointsThenMoreTimeBeatTheRecordAndAnythingBeatsNone) {
     struct Case {
         int points, seconds;
