@@ -27,6 +27,15 @@ std::optional<int> Number(std::string_view text, int lo, int hi) {
     return v;
 }
 
+// "X,Y" of the grid as x + 40 y.
+std::optional<int> Cell(std::string_view xy) {
+    const size_t comma = xy.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto x = Number(xy.substr(0, comma), 0, 39), y = Number(xy.substr(comma + 1), 0, 29);
+    if (!x || !y) return std::nullopt;
+    return *x + 40 * *y;
+}
+
 // The lines of the text without their endings (LF or CR LF).
 class Lines {
   public:
@@ -144,6 +153,8 @@ std::string KeysText(const Keys& k) {
 std::string Write(const Replay& r) {
     std::string out = std::string(kMagic) + std::to_string(kVersion) + "\n";
     out += "level: " + r.levelHash + "\n";
+    out += "start: " + std::to_string(r.startX) + "," + std::to_string(r.startY) +
+           (r.startCarried ? ", carried" : "") + "\n";
     out += "clock: " + std::to_string(r.clockPhaseMs) + "\n";
     out += "ticks: " + std::to_string(r.ticks.size()) + "\n";
     for (size_t i = 0; i < r.ticks.size();) {
@@ -183,8 +194,19 @@ Replay Read(std::string_view text) {
         hash.find_first_not_of("0123456789abcdef", 8) != std::string_view::npos)
         Fail(lines.Number(), "the level's hash must be \"fnv1a64\" and 16 hex digits");
     r.levelHash = hash;
-    const auto phase = Number(Field(lines, "clock"), 1, 1000);
-    if (!phase) Fail(lines.Number(), "the clock's phase must be 1 to 1000 ms");
+    std::string_view start = Field(lines, "start");
+    if (start.ends_with(", carried")) {
+        r.startCarried = true;
+        start.remove_suffix(9);
+    }
+    const auto cell = Cell(start);
+    if (!cell) Fail(lines.Number(), "the start must be a cell X,Y of the grid (0..39, 0..29)");
+    r.startX = *cell % 40;
+    r.startY = *cell / 40;
+    const auto phase = Number(Field(lines, "clock"), 1, kMaxClockPhaseMs);
+    if (!phase)
+        Fail(lines.Number(),
+             "the clock's phase must be 1 to " + std::to_string(kMaxClockPhaseMs) + " ms");
     r.clockPhaseMs = *phase;
     const auto count = Number(Field(lines, "ticks"), 0, kMaxRun);
     if (!count) Fail(lines.Number(), "the tick count must be 0 to " + std::to_string(kMaxRun));

@@ -5,6 +5,7 @@
 //
 //   Zephyrvale replay 1
 //   level: fnv1a64 9f2c0e41d07a55b3
+//   start: 3,27
 //   clock: 1000
 //   ticks: 17
 //   R*12
@@ -15,8 +16,12 @@
 //
 // A tick line holds the keys held (U D L R S for the arrows and Space, in that order, or "."
 // for none), then "*N" when N ticks in a row held them, or ">X,Y" for the cell a teleport on
-// that tick landed on. "clock" is the time from the level's start to its clock's first step,
-// in ms (1 to 1000). Lines may end in LF or CR LF; a line starting with "#" is a comment.
+// that tick landed on. "start" is the player's cell when the level was reached (", carried"
+// after it when a conveyor had carried them on the tick before). Tick N is played N x 67 ms
+// after the level's start; "clock" is the time from the start to the clock's first step, in
+// ms (1 to 2000), and the clock steps every 1000 ms after it, a step that falls on a tick's
+// moment coming after the tick. Lines may end in LF or CR LF; a line starting with "#" is a
+// comment.
 // No Qt or game state here: the game, zvlevel and the tests share it.
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +36,7 @@ namespace replay {
 // What a replay file may cost: bytes read and ticks held (over 19 hours of play).
 inline constexpr size_t kMaxFileBytes = size_t{8} << 20;
 inline constexpr size_t kMaxTicks = size_t{1} << 20;
+inline constexpr int kMaxClockPhaseMs = 2000;
 
 struct Keys {
     bool up = false, down = false, left = false, right = false, space = false;
@@ -46,6 +52,8 @@ struct Tick {
 
 struct Replay {
     std::string levelHash;  // LevelHash of the level file's bytes
+    int startX = 0, startY = 0;
+    bool startCarried = false;
     int clockPhaseMs = 1000;
     std::vector<Tick> ticks;
     bool operator==(const Replay&) const = default;

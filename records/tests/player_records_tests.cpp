@@ -19,7 +19,8 @@ std::string Slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
-const replay::Replay kRun{replay::LevelHash("level"), 1000, {{replay::Keys{.space = true}, {}}}};
+const replay::Replay kRun{replay::LevelHash("level"),         3, 4, false, 1000,
+                          {{replay::Keys{.space = true}, {}}}};
 
 TEST(PlayerRecords, AreKeptPerNameAndReadBack) {
     rt::testing::UserFoldersEnv env;
