@@ -9,6 +9,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "runtime/convert.h"
 
 namespace ModInput {
@@ -23,6 +24,9 @@ struct Snapshot {
 // before (Escape that skipped the intro) is no press.
 Snapshot last;
 bool haveLast = false;
+
+// Ctrl+R restarts the level.
+constexpr int kR = 19, kLeftControl = 29, kRightControl = 157;
 
 constexpr uint32_t Bit(dx7::ControllerButton b) {
     return 1u << static_cast<unsigned>(b);
@@ -68,6 +72,9 @@ void ReadCommandKeys() {
     };
 
     if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
+    const bool control = now.keys[kLeftControl] != 0 || now.keys[kRightControl] != 0;
+    if (LevelInPlay == rt::kTrue && Paused != rt::kTrue && control && pressed(kR))
+        ModProgress::RestartLevel();
     if (LevelInPlay == rt::kTrue) {
         if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.

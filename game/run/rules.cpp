@@ -5,6 +5,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/run/rules_core.h"
 #include "game/run/tiles.h"
 #include "runtime/convert.h"
@@ -81,11 +82,13 @@ void SpaceActions() {
     // every input tick and restart its music each time.
     if (Tiles::IsLevelChange(CodeUnderPlayer()) && GS::GameOutcome == 0) {
         const uint8_t target = GS::Value(GS::PlayerX, GS::PlayerY);
+        ModProgress::LevelFinished();  // its figures before the next level replaces them
         ModLog::AddToLog("LEVEL CHANGE: the value under the character is: " + rt::Str(target), true,
                          false);
         GS::LevelNumber = target;
         ModSound::PlaySound(false, 2);
         EndLevel();
+        ModProgress::LevelReached();
     }
     for (int code = Tiles::kTeleporterFirst; code <= Tiles::kTeleporterLast; ++code) {
         if (CodeUnderPlayer() == code) Teleport(code);
