@@ -12,7 +12,7 @@
 
 #include "editor/level_check.h"
 #include "editor/mod_editor.h"
-#include "game/run/rules_core.h"
+#include "rules/rules_core.h"
 
 namespace {
 

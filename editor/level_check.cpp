@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "editor/mod_editor.h"
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "pictures/pictures.h"
 #include "runtime/error.h"

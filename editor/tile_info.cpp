@@ -1,6 +1,6 @@
 #include "editor/tile_info.h"
 
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 
 namespace ModEditor {
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "rules/grid.h"
 #include "runtime/error.h"
 
 namespace levelfile {
 
-constexpr int kWidth = 40;
-constexpr int kHeight = 30;
-constexpr int kCells = kWidth * kHeight;
+constexpr int kWidth = Rules::kWidth;
+constexpr int kHeight = Rules::kHeight;
+constexpr int kCells = Rules::kCells;
 constexpr int kLineCount = 2416;
 constexpr std::string_view kMarker = "Post Development 2nd Gen File";
 constexpr std::string_view kOldHeader = "ZEPHYRVALE 1 LEVEL FILE";

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/run/rules_core.h"
 #include "levelfile/level.h"
+#include "rules/rules_core.h"
 
 namespace solver {
 
-constexpr int kInputTickMs = 67;
+using Rules::kInputTickMs;
 
 // What the player holds down during one input tick.
 struct Input {

@@ -9,8 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "game/run/rules_core.h"
 #include "levelfile/level.h"
+#include "rules/input_tick.h"
+#include "rules/rules_core.h"
 #include "solver/solver.h"
 
 namespace solver {
@@ -84,54 +85,43 @@ constexpr std::array<Rules::Arrows, 9> kArrowChoices = {{
 
 template <typename Visit>
 void StateSpace::Expand(const State& s, Visit&& visit) {
-    using Rules::kHeight;
     using Rules::kWidth;
-    const Rules::Board& board = BoardFor(s.keys);
-    const uint8_t here = board.floor[static_cast<size_t>(s.cell)];
-    const bool spaceActs = Tiles::IsTeleporter(here) || here == Tiles::kKeySwitch;
-    for (int space = 0; space <= (spaceActs ? 1 : 0); ++space) {
-        // After the Space actions: where the player may stand and which keys are used.
-        std::vector<State> afterSpace;
-        if (!space) {
-            afterSpace.push_back(s);
-        } else if (Tiles::IsTeleporter(here)) {
-            for (int t : Rules::TeleportTargets(board, here)) {
-                // The game draws x from 0..38 and y from 0..28: the last column and row are
-                // never destinations.
-                if (t % kWidth > kWidth - 2 || t / kWidth > kHeight - 2) continue;
-                afterSpace.push_back({t, s.onConveyor, s.keys});
-            }
-            afterSpace.push_back(s);  // every try missed: the player stays
-        } else {
-            State k = s;
-            const int v = board.value[static_cast<size_t>(s.cell)];
-            const auto it = std::find(keyValues_.begin(), keyValues_.end(), v);
-            if (it != keyValues_.end()) k.keys |= 1u << (it - keyValues_.begin());
-            afterSpace.push_back(k);
+    const Rules::Board& base = BoardFor(s.keys);
+    Rules::Board& b = scratch_;
+    b = base;
+    int choice = 0;
+    const Rules::Chooser choose = [&choice](int) { return choice; };
+    // One tick of the game's own rules on the scratch board; the board is put back after it,
+    // so each tick starts from the state's board.
+    const auto tick = [&](bool space, int c, const Rules::Arrows& arrows) {
+        Rules::TickState t{b.Ref(), {s.cell % kWidth, s.cell / kWidth, s.onConveyor}};
+        choice = c;
+        const Rules::TickResult r = Rules::InputTick(t, {space, arrows}, choose);
+        if (r.move.points > 0)
+            b.floor[static_cast<size_t>(r.touched)] = base.floor[static_cast<size_t>(r.touched)];
+        State next{Rules::Index(t.player.x, t.player.y), t.player.onConveyor, s.keys};
+        if (r.gatesOpened > 0) b = base;
+        if (r.switchKey >= 0) {
+            const auto it = std::find(keyValues_.begin(), keyValues_.end(), r.switchKey);
+            if (it != keyValues_.end()) next.keys |= 1u << (it - keyValues_.begin());
         }
-        for (const State& a : afterSpace) {
-            Rules::Board& b = scratch_;
-            b = BoardFor(a.keys);
-            for (const Rules::Arrows& arrows : detail::kArrowChoices) {
-                Rules::Player p{a.cell % kWidth, a.cell / kWidth, a.onConveyor};
-                const Rules::Delta d = Rules::ArrowDelta(arrows, p.x, p.y);
-                int touched = -1;
-                uint8_t before = 0;
-                if (d.requested) {
-                    const int tx = p.x + d.dx, ty = p.y + d.dy;
-                    if (Rules::InGrid(tx, ty)) {
-                        touched = Rules::Index(tx, ty);
-                        before = b.floor[static_cast<size_t>(touched)];
-                    }
-                    Rules::TryMove(b, p, d.dx, d.dy);
-                }
-                Rules::ApplyConveyor(b, p);
-                if (touched >= 0) b.floor[static_cast<size_t>(touched)] = before;
-                visit(State{Rules::Index(p.x, p.y), p.onConveyor, a.keys},
-                      Input{space == 1, arrows}, touched);
-            }
-        }
+        return std::pair{r, next};
+    };
+    for (const Rules::Arrows& arrows : detail::kArrowChoices) {
+        const auto [r, next] = tick(false, 0, arrows);
+        visit(next, Input{false, arrows}, r.touched);
     }
+    // With Space held: a tick that ends on an exit leaves the level (the search counts the
+    // exit itself), and one where Space does nothing adds nothing new. A teleporter's every
+    // destination is a choice, in the order the tick offers them.
+    const auto [first, unused] = tick(true, 0, {});
+    (void)unused;
+    if (!first.SpaceActed() || first.endedAtExit) return;
+    for (int c = 0; c < std::max(first.teleportChoices, 1); ++c)
+        for (const Rules::Arrows& arrows : detail::kArrowChoices) {
+            const auto [r, next] = tick(true, c, arrows);
+            visit(next, Input{true, arrows}, r.touched);
+        }
 }
 
 }  // namespace solver

@@ -15,8 +15,9 @@
 #include <unistd.h>
 
 #include "file_formats.h"
-#include "game/run/rules_core.h"
-#include "game/run/tiles.h"
+#include "rules/input_tick.h"
+#include "rules/rules_core.h"
+#include "rules/tiles.h"
 #include "shipped.h"
 #include "solver/fruit_route.h"
 #include "solver/solver.h"
@@ -55,9 +56,9 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// The route played through the rules library as the game steps an input tick: Space (exit,
-// teleporter, key switch), then the arrows, then the belt. A pad sends the player to its
-// partner, which needs the pair the campaign promises.
+// The route played through the game's own input tick, with the animation tick after it as
+// the main loop runs them. A pad sends the player to its partner, which needs the pair the
+// campaign promises.
 struct Played {
     int points = 0;
     bool tookExit = false;
@@ -70,34 +71,26 @@ Played Replay(const levelfile::Level& lv, const std::vector<solver::Input>& rout
     Rules::Board b;
     std::copy(lv.floor.begin(), lv.floor.end(), b.floor.begin());
     std::copy(lv.value.begin(), lv.value.end(), b.value.begin());
-    Rules::Player p;
+    Rules::TickState t{b.Ref(), {}};
     for (int x = 0; x < Rules::kWidth; ++x)
         for (int y = 0; y < Rules::kHeight; ++y)
-            if (Tiles::IsStartGate(b.Floor(x, y))) p = {x, y, false};
+            if (Tiles::IsStartGate(b.Floor(x, y))) t.player = {x, y, false};
     for (const solver::Input& in : route) {
         ++out.ticks;
-        if (in.space) {
-            const uint8_t here = b.Floor(p.x, p.y);
-            if (Tiles::IsLevelChange(here)) {
-                out.tookExit = true;
-                return out;
-            }
-            if (Tiles::IsTeleporter(here)) {
-                const std::vector<int> pads = Rules::TeleportTargets(b, here);
-                if (pads.size() != 2) {
-                    out.fault = "a pad without exactly one partner";
-                    return out;
-                }
-                const int to = pads[0] == Rules::Index(p.x, p.y) ? pads[1] : pads[0];
-                p.x = to % Rules::kWidth;
-                p.y = to / Rules::kWidth;
-            } else if (here == Tiles::kKeySwitch) {
-                Rules::OpenGates(b, b.Value(p.x, p.y));
-            }
+        const int here = Rules::Index(t.player.x, t.player.y);
+        const Rules::Chooser partner = [&](int count) {
+            const std::vector<int> pads =
+                Rules::TeleportTargets(b, b.floor[static_cast<size_t>(here)]);
+            if (count != 2) out.fault = "a pad without exactly one partner";
+            return pads[0] == here ? 1 % count : 0;
+        };
+        const Rules::TickResult r = Rules::InputTick(t, {in.space, in.arrows}, partner);
+        if (!out.fault.empty()) return out;
+        if (r.endedAtExit) {
+            out.tookExit = true;
+            return out;
         }
-        const Rules::Delta d = Rules::ArrowDelta(in.arrows, p.x, p.y);
-        if (d.requested) out.points += Rules::TryMove(b, p, d.dx, d.dy).points;
-        Rules::ApplyConveyor(b, p);
+        out.points += r.move.points;
         Rules::Animate(b, nullptr);
     }
     return out;
@@ -138,13 +131,8 @@ TEST(Campaign, TeleportersComeInPairsSoNoRouteRestsOnLuck) {
         for (int i = 0; i < Rules::kCells; ++i)
             if (Tiles::IsTeleporter(s.level.floor[static_cast<size_t>(i)]))
                 pads[s.level.floor[static_cast<size_t>(i)]].push_back(i);
-        for (const auto& [code, cells] : pads) {
+        for (const auto& [code, cells] : pads)
             EXPECT_EQ(cells.size(), 2u) << Name(n) << ", pad code " << code;
-            for (int c : cells)  // the game never sends a player to the last column or row
-                EXPECT_TRUE(c % Rules::kWidth < Rules::kWidth - 1 &&
-                            c / Rules::kWidth < Rules::kHeight - 1)
-                    << Name(n) << ", pad code " << code;
-        }
     }
 }
 

@@ -19,7 +19,7 @@
 #include "game/platform/audio_device.h"
 #include "game/platform/fluid_synthesiser.h"
 #include "game/platform/music_recording.h"
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
 #include "shipped.h"

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "game/platform/dx7.h"
+#include "rules/grid.h"
 
 class clsDX7Err;
 
 namespace GameState {
 
-constexpr int kWidth = 40;
-constexpr int kHeight = 30;
-constexpr int kCells = kWidth * kHeight;
+constexpr int kWidth = Rules::kWidth;
+constexpr int kHeight = Rules::kHeight;
+constexpr int kCells = Rules::kCells;
 
 // A 40 x 30 grid indexed (x, y), x varying fastest. Every access is bounds-checked and
 // an index outside the grid throws Subscript out of range (9), for the caller's error path.

@@ -8,7 +8,7 @@
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "game/run/upper_case.h"
 #include "levelfile/level.h"
 #include "runtime/error.h"

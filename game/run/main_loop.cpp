@@ -11,6 +11,7 @@
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
 #include "game/run/terminate_signal.h"
+#include "rules/grid.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
@@ -111,8 +112,7 @@ void MainLoopIteration() {
                   [] { AnimateTiles(); });
             IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
                 ModInput::ReadGameKeys();
-                MoveByArrows();
-                ApplyConveyor();
+                InputTick(KeysOfTick(ModInput::HeldKeys()));
             });
             IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
             if (AmbientDecays())
@@ -148,7 +148,7 @@ void RunMainLoop() {
         FpsHigh = 0;
         Head("Process: Game Loop Running");
         LoopTimers.LoopStartSeconds = static_cast<int32_t>(rt::RoundHalfEven(rt::Timer()));
-        LoopTimers.InputIntervalMs = static_cast<int32_t>(rt::RoundHalfEven(1000.0 / 15));
+        LoopTimers.InputIntervalMs = Rules::kInputTickMs;
         LoopTimers.AnimationIntervalMs = LoopTimers.InputIntervalMs;
         ModGFX::SetAmbientGamma(0, 0, 0);
         // A game window closed, or a terminate signal, during the start-up (the intro) ends the

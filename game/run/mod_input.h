@@ -1,9 +1,15 @@
 #pragma once
 // Keyboard input through the DirectInput-style keyboard device.
+#include "rules/input_tick.h"
+
 namespace ModInput {
 void InitKeyboard();
 void ShutDownKeyboard();
+// The first part of the input job: a snapshot of the keyboard into KeyState, then Tab (info),
+// Enter (timer), Esc (end of the run) and F (frame rate).
 void ReadGameKeys();
+// Space and the arrows held in KeyState: the keys of the rules' input tick.
+Rules::Keys HeldKeys();
 // The keys that act once per press, read on every iteration of the main loop: F11 (scaling)
 // at any time; on the title screen Escape and a controller's A (the click); in a level P (pause),
 // F1 (help), and while paused Escape and, with the help box up, any key (resume). A key counts as

@@ -2,7 +2,10 @@
 // The game run: start-up, main loop, levels, rules and the light map.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "rules/input_tick.h"
 
 class QWidget;
 
@@ -63,14 +66,24 @@ std::filesystem::path LoadedLevelFile(bool* byNumber = nullptr);
 // The level number a play-test of `file` plays as: N for a file named N.zvl, else 0.
 int16_t PlayTestLevelNumber(const std::filesystem::path& file);
 
-// Tile rules and movement.
-void TryMove(int16_t dx, int16_t dy);
-void MoveByArrows();
+// Tile rules and movement. InputTick is the rules' part of the main loop's input job: the
+// one input tick (rules/input_tick.h) over the game state with these keys, adding the score,
+// the sounds, the log line and the next level of an exit, the beep and the window events of
+// the gate scan. A player off the grid is an error (Subscript out of range) once the tick
+// has run.
+void InputTick(const Rules::Keys& keys);
 void AnimateTiles();
-void ApplyConveyor();
-void SpaceActions();
-void Teleport(int32_t code);
-void OpenGates(int16_t key);
+
+// What a recording or a replay hooks into the game's input ticks; both empty in play.
+struct TickHooks {
+    // Sees the keys read for a tick and gives the keys the tick plays.
+    std::function<Rules::Keys(const Rules::Keys& read)> keys;
+    // Chooses the teleporters' cells; empty: the random source (rt::RandomBelow).
+    Rules::Chooser choose;
+};
+void SetTickHooks(TickHooks hooks);
+// The keys the tick plays for the keys read: `read` itself unless a hook says otherwise.
+Rules::Keys KeysOfTick(const Rules::Keys& read);
 
 // Light map.
 void ResetLightMap();

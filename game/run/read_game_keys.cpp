@@ -1,4 +1,5 @@
-// The keys read on every input tick.
+// The keys read on every input tick. Space and the arrows act through the rules' tick,
+// which the input job runs after this with the same snapshot.
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_input.h"
@@ -24,6 +25,11 @@ int32_t Tick() {
 }
 }  // namespace
 
+Rules::Keys HeldKeys() {
+    return {Down(dx7::DIK_SPACE),
+            {Down(dx7::DIK_UP), Down(dx7::DIK_DOWN), Down(dx7::DIK_LEFT), Down(dx7::DIK_RIGHT)}};
+}
+
 void ReadGameKeys() {
     using namespace GameState;
     Step([] {
@@ -47,9 +53,6 @@ void ReadGameKeys() {
     });
     Step([] {
         if (Down(dx7::DIK_ESCAPE)) GameRunning = rt::kFalse;
-    });
-    Step([] {
-        if (Down(dx7::DIK_SPACE)) ModMain::SpaceActions();
     });
     Step([] {
         if (Down(dx7::DIK_F)) {

@@ -6,22 +6,25 @@
 #include <optional>
 
 #include "replay/replay_file.h"
+#include "rules/input_tick.h"
 
 namespace ReplayRun {
 
-// A level starts (reached, or restarted): the recording begins anew, on this file.
+// A level starts (reached, or restarted): the recording begins anew, on this file. Watching,
+// the player is put on the replay's start.
 void LevelStarts(const std::filesystem::path& levelFile);
 // One input tick was played with these keys; `landed` is where its teleport put the player.
-void TickPlayed(const replay::Keys& keys, std::optional<int> landed);
+void TickPlayed(const Rules::Keys& keys, std::optional<int> landed);
 // The recording of the level since it started, or nullptr when it has none (its file could
 // not be read again, or it ran longer than a replay may).
 const replay::Replay* Recorded();
 
-// The replay the next run watches instead of reading the keyboard (nullopt: none).
+// The replay the next runs watch instead of reading the keyboard (nullopt: none). The
+// input ticks then play its keys, its teleports land where it says, its clock keeps its
+// phase, and the run ends after its last tick.
 void Watch(std::optional<replay::Replay> replay);
 bool Watching();
-// The keys of the next tick of the replay watched, and where its teleport lands; none once
-// the replay has run out (the run then ends).
-std::optional<replay::Tick> NextWatchedTick();
+// Where the teleport of the tick being played lands, watching; nullopt otherwise.
+std::optional<int> WatchedLanding();
 
 }  // namespace ReplayRun

@@ -1,13 +1,18 @@
-// The tile rules over the game state: the shared rules core does the moving, this adds the
-// score, the sounds, the log, the beep and the yields to the window.
+// The rules over the game state: the one input tick (rules/input_tick.h) does the moving;
+// this adds the score, the sounds, the log, the next level, the beep and the yields to the
+// window.
+#include <algorithm>
+#include <optional>
+
 #include "game/audio/mod_sound.h"
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
 #include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
-#include "game/run/rules_core.h"
-#include "game/run/tiles.h"
+#include "game/run/replay_run.h"
+#include "rules/input_tick.h"
+#include "rules/rules_core.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/format.h"
@@ -26,92 +31,112 @@ Rules::Player Player() {
     return {GS::PlayerX, GS::PlayerY, GS::OnConveyor == rt::kTrue};
 }
 
-void PlacePlayer(int x, int y) {
-    GS::SetPlayerCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
+TickHooks& Hooks() {
+    static TickHooks hooks;
+    return hooks;
 }
 
-uint8_t CodeUnderPlayer() {
-    return GS::Floor(GS::PlayerX, GS::PlayerY);
+int RandomChoice(int count) {
+    return rt::RandomBelow(count);
 }
+
+// What the game adds while the tick runs. A failure here never stops the tick: the game
+// goes on with the next action, as it does after any failed key action.
+class GameEvents : public Rules::TickEvents {
+  public:
+    explicit GameEvents(const Rules::Keys& keys) : keys_(keys) {}
+    bool LevelChange(int level, Rules::TickState& state) override {
+        // Once an end screen shows the run is over: an exit there would load a level again
+        // on every input tick and restart its music each time.
+        if (GS::GameOutcome != 0) return true;
+        try {
+            // The level's replay ends with this tick, and its figures are the level's run.
+            ReplayRun::TickPlayed(keys_, std::nullopt);
+            ModProgress::LevelFinished();
+            ModLog::AddToLog("LEVEL CHANGE: the value under the character is: " + rt::Str(level),
+                             true, false);
+            if (ReplayRun::Watching()) {
+                // A replay watched ends at its exit; the next level is not its to show.
+                GS::GameRunning = rt::kFalse;
+                return false;
+            }
+            GS::LevelNumber = static_cast<int16_t>(level);
+            ModSound::PlaySound(false, 2);
+            EndLevel();
+            ModProgress::LevelReached();
+            changedLevel_ = true;
+        } catch (const std::exception&) {
+        }
+        // The rest of the tick looks at the new level's start gate.
+        state.player = Player();
+        return true;
+    }
+    void GateCell(int cell, bool opened) override {
+        if (opened) GS::CellDirty.Cells()[static_cast<size_t>(cell)] = rt::kTrue;
+        try {
+            DoEvents();
+        } catch (const std::exception&) {
+        }
+    }
+    void GatesOpened(int) override { dx7::Beep(); }
+    // The tick went on in the level it reached.
+    bool ChangedLevel() const { return changedLevel_; }
+
+  private:
+    Rules::Keys keys_;
+    bool changedLevel_ = false;
+};
 
 }  // namespace
 
-void TryMove(int16_t dx, int16_t dy) {
-    // The grid's own bounds check raises the error for a target off the grid.
-    GS::Floor(GS::PlayerX + dx, GS::PlayerY + dy);
-    Rules::Player player = Player();
-    const Rules::MoveOutcome out = Rules::TryMove(Board(), player, dx, dy);
-    if (out.points > 0) {
-        GS::Points += out.points;
-        ModSound::PlaySound(false, 3);
-    }
-    if (out.moved) PlacePlayer(player.x, player.y);
+void SetTickHooks(TickHooks hooks) {
+    Hooks() = std::move(hooks);
 }
 
-void MoveByArrows() {
-    // Each step on its own: a keyboard that cannot be read leaves the last snapshot.
-    try {
-        if (GS::Keyboard) GS::Keyboard->GetDeviceStateKeyboard(GS::KeyState);
-    } catch (const rt::RuntimeError&) {
+Rules::Keys KeysOfTick(const Rules::Keys& read) {
+    return Hooks().keys ? Hooks().keys(read) : read;
+}
+
+void InputTick(const Rules::Keys& keys) {
+    Rules::TickState state{Board(), Player()};
+    GameEvents events(keys);
+    static const Rules::Chooser kRandom = RandomChoice;
+    const Rules::Chooser& source = Hooks().choose ? Hooks().choose : kRandom;
+    // Where a teleport lands is what a replay keeps (and, watched, gives back).
+    std::optional<int> landed;
+    const Rules::Chooser choose = [&](int count) {
+        const std::vector<int> targets =
+            Rules::TeleportTargets(state.board, state.board.Floor(state.player.x, state.player.y));
+        int index = -1;
+        if (const std::optional<int> cell = ReplayRun::WatchedLanding()) {
+            const auto it = std::find(targets.begin(), targets.end(), *cell);
+            if (it != targets.end()) index = static_cast<int>(it - targets.begin());
+        }
+        if (index < 0 || index >= count) index = source(count);
+        landed = targets[static_cast<size_t>(index)];
+        return index;
+    };
+    const Rules::TickResult r = Rules::InputTick(state, keys, choose, &events);
+    if (r.move.points > 0) {
+        GS::Points += r.move.points;
+        ModSound::PlaySound(false, 3);
     }
-    try {
-        const auto& key = GS::KeyState.key;
-        const Rules::Arrows arrows{key[dx7::DIK_UP] != 0, key[dx7::DIK_DOWN] != 0,
-                                   key[dx7::DIK_LEFT] != 0, key[dx7::DIK_RIGHT] != 0};
-        const Rules::Delta d = Rules::ArrowDelta(arrows, GS::PlayerX, GS::PlayerY);
-        if (d.requested) TryMove(static_cast<int16_t>(d.dx), static_cast<int16_t>(d.dy));
-    } catch (const rt::RuntimeError&) {
-    }
+    if (state.player.x != GS::PlayerX || state.player.y != GS::PlayerY)
+        GS::SetPlayerCell(static_cast<int16_t>(state.player.x),
+                          static_cast<int16_t>(state.player.y));
+    GS::OnConveyor = rt::Flag(state.player.onConveyor);
+    // A tick that went on in the next level is that level's first, without the Space that
+    // took the exit.
+    Rules::Keys played = keys;
+    if (events.ChangedLevel()) played.space = false;
+    if (!(r.endedAtExit && ReplayRun::Watching())) ReplayRun::TickPlayed(played, landed);
+    // A player off the grid is an error for the main loop, as the conveyor's look under
+    // them always was.
+    GS::Floor(GS::PlayerX, GS::PlayerY);
 }
 
 void AnimateTiles() {
     Rules::Animate(Board(), GS::CellDirty.Cells().data());
-}
-
-void ApplyConveyor() {
-    CodeUnderPlayer();  // a player off the grid is an error for the caller, not a wild read
-    Rules::Player player = Player();
-    const bool moved = Rules::ApplyConveyor(Board(), player);
-    GS::OnConveyor = rt::Flag(player.onConveyor);
-    if (moved) PlacePlayer(player.x, player.y);
-}
-
-void SpaceActions() {
-    // Each test looks at the cell under the player after the actions before it.
-    // Once an end screen shows the run is over: an exit there would load a level again on
-    // every input tick and restart its music each time.
-    if (Tiles::IsLevelChange(CodeUnderPlayer()) && GS::GameOutcome == 0) {
-        const uint8_t target = GS::Value(GS::PlayerX, GS::PlayerY);
-        ModProgress::LevelFinished();  // its figures before the next level replaces them
-        ModLog::AddToLog("LEVEL CHANGE: the value under the character is: " + rt::Str(target), true,
-                         false);
-        GS::LevelNumber = target;
-        ModSound::PlaySound(false, 2);
-        EndLevel();
-        ModProgress::LevelReached();
-    }
-    for (int code = Tiles::kTeleporterFirst; code <= Tiles::kTeleporterLast; ++code) {
-        if (CodeUnderPlayer() == code) Teleport(code);
-    }
-    if (CodeUnderPlayer() == Tiles::kKeySwitch) OpenGates(GS::Value(GS::PlayerX, GS::PlayerY));
-}
-
-void Teleport(int32_t code) {
-    // Every cell of the grid with this code is a destination, the player's own included.
-    const std::vector<int> targets = Rules::TeleportTargets(Board(), code);
-    if (targets.empty()) return;
-    const int cell =
-        targets[static_cast<size_t>(rt::RandomBelow(static_cast<int32_t>(targets.size())))];
-    PlacePlayer(cell % Rules::kWidth, cell / Rules::kWidth);
-}
-
-void OpenGates(int16_t key) {
-    int16_t* dirty = GS::CellDirty.Cells().data();
-    const int opened = Rules::ScanGates(Board(), key, [dirty](int cell, bool opens) {
-        if (opens) dirty[cell] = rt::kTrue;
-        DoEvents();
-    });
-    if (opened > 0) dx7::Beep();
 }
 
 }  // namespace ModMain

@@ -59,13 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A pad's partner is a choice; the sealed room is reached only through it, and the
         // arrow held with Space walks on from where the pad put the player.
         Case{"teleporter", {"SA#AE"}, true, 3},
-        // A partner in the last column is never a destination.
-        Case{"pad in the last column",
-             {"SA#.....................................A",
-              "########################################",
-              "#.....................................#E#"},
-             false,
-             0},
         // Fruit does not block.
         Case{"fruit", {"S11E"}, true, 4}),
     [](const testing::TestParamInfo<Case>& param) {

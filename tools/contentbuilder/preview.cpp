@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
 #include "tools/contentbuilder/build_content.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/run/tiles.h"
+#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "tools/contentbuilder/source_text.h"
 

@@ -141,7 +141,7 @@ TEST_F(LightMap, AnExitStillLeadsToItsLevelAfterLighting) {
     for (int frame = 0; frame < 3; ++frame)
         ModMain::LightPass();
     EXPECT_EQ(GS::LightMap(1, 5), 4);  // radius 4
-    ModMain::SpaceActions();
+    ModMain::InputTick({true, {}});
     EXPECT_EQ(GS::LevelNumber, 7);
 }
 

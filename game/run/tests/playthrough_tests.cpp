@@ -4,6 +4,7 @@
 
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
+#include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
 #include "runtime/random.h"
@@ -24,9 +25,7 @@ class Playthrough : public zvrules::GameFolderTest {
         GS::KeyState.key.fill(0);
         for (int k : keys)
             GS::KeyState.key[k] = 0x80;
-        if (GS::KeyState.key[dx7::DIK_SPACE]) ModMain::SpaceActions();
-        ModMain::MoveByArrows();
-        ModMain::ApplyConveyor();
+        ModMain::InputTick(ModInput::HeldKeys());
         ModMain::AnimateTiles();
     }
 };

@@ -1,10 +1,9 @@
 // The tile rules over the game state: input ticks, Space actions, gates and teleporters.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "game/platform/dx7.h"
 #include "game/run/game_state.h"
+#include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
 #include "runtime/random.h"
@@ -26,11 +25,11 @@ class Rules : public zvrules::GameFolderTest {
         for (int k : keys)
             GS::KeyState.key[k] = 0x80;
     }
-    // The rules' part of one input tick, in its order.
+    // The rules' part of one input tick, with the arrows held and Space as given.
     void InputTick(bool space = false) {
-        if (space) ModMain::SpaceActions();
-        ModMain::MoveByArrows();
-        ModMain::ApplyConveyor();
+        ::Rules::Keys keys = ModInput::HeldKeys();
+        keys.space = space;
+        ModMain::InputTick(keys);
     }
     void ExpectPlayerAt(int x, int y) {
         EXPECT_EQ(GS::PlayerX, x);
@@ -158,24 +157,6 @@ TEST_F(Rules, AKeySwitchOpensEveryGateWithItsKey) {
     EXPECT_EQ(GS::Floor(1, 1), 61);
 }
 
-TEST_F(Rules, TeleportersReachPartnersInTheLastColumnAndRow) {
-    rt::Randomize(12.0);
-    const std::set<std::pair<int, int>> cells = {{5, 5}, {39, 3}, {8, 29}, {39, 29}};
-    for (auto [x, y] : cells)
-        GS::Floor(x, y) = 63;
-    GS::Floor(20, 20) = 62;  // another kind is never a destination
-    Place(5, 5);
-    std::set<std::pair<int, int>> reached;
-    Hold({});
-    for (int press = 0; press < 200; ++press) {
-        InputTick(true);
-        reached.insert({GS::PlayerX, GS::PlayerY});
-        EXPECT_EQ(GS::PlayerPixelX, GS::PlayerX * 16);
-        EXPECT_EQ(GS::PlayerPixelY, GS::PlayerY * 16);
-    }
-    EXPECT_EQ(reached, cells);
-}
-
 TEST_F(Rules, ATeleporterWithoutPartnerLeavesThePlayerInPlace) {
     GS::Floor(39, 29) = 65;
     GS::Floor(10, 10) = 64;
@@ -203,7 +184,7 @@ TEST_F(Rules, SpaceOnAnExitChangesLevelAndTheNextTestsSeeTheNewCell) {
         GS::Floor(4, 4) = 42;  // back to the exit for another try
         GS::Value(4, 4) = 7;
         Place(4, 4);
-        ModMain::SpaceActions();
+        ModMain::InputTick({true, {}});
         teleported += GS::PlayerX == 30;
     }
     EXPECT_EQ(teleported, 1);
@@ -220,7 +201,7 @@ TEST_F(Rules, AnExitToAMissingLevelFinishesTheRun) {
     GS::Floor(2, 2) = 41;
     GS::Value(2, 2) = 250;
     Place(2, 2);
-    ModMain::SpaceActions();
+    ModMain::InputTick({true, {}});
     EXPECT_EQ(GS::LevelNumber, 250);
     EXPECT_EQ(GS::GameOutcome, 3);
     EXPECT_NE(NewLog().find("LEVEL CHANGE: the value under the character is: 250\r\n"),

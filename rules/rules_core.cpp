@@ -1,4 +1,4 @@
-#include "game/run/rules_core.h"
+#include "rules/rules_core.h"
 
 namespace Rules {
 namespace {

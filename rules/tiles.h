@@ -49,16 +49,23 @@ constexpr Kind KindOf(int code) {
 }
 
 // Walking into the cell is refused: walls, shut gates and undefined codes.
-constexpr bool BlocksWalking(int code) { return code == 1 || code == 60 || code >= 66; }
+constexpr bool BlocksWalking(int code) {
+    return code == 1 || code == 60 || code >= 66;
+}
 
 // Points for walking into fruit; 0 for any other code.
 constexpr int FruitPoints(int code) {
     switch (code) {
-        case 14: return 1;
-        case 15: return 2;
-        case 16: return 5;
-        case 17: return 10;
-        default: return 0;
+        case 14:
+            return 1;
+        case 15:
+            return 2;
+        case 16:
+            return 5;
+        case 17:
+            return 10;
+        default:
+            return 0;
     }
 }
 
@@ -72,20 +79,34 @@ constexpr bool IsAnimated(int code) {
 // The next animation frame of an animated code; other codes stay as they are.
 constexpr uint8_t NextFrame(int code) {
     switch (code) {
-        case 21: return 18;
-        case 40: return 38;
-        case 43: return 41;
-        case 47: return 44;
-        case 51: return 48;
-        case 55: return 52;
-        case 59: return 56;
-        default: return static_cast<uint8_t>(IsAnimated(code) ? code + 1 : code);
+        case 21:
+            return 18;
+        case 40:
+            return 38;
+        case 43:
+            return 41;
+        case 47:
+            return 44;
+        case 51:
+            return 48;
+        case 55:
+            return 52;
+        case 59:
+            return 56;
+        default:
+            return static_cast<uint8_t>(IsAnimated(code) ? code + 1 : code);
     }
 }
 
-constexpr bool IsStartGate(int code) { return code >= 38 && code <= 40; }
-constexpr bool IsLevelChange(int code) { return code >= 41 && code <= 43; }
-constexpr bool IsTeleporter(int code) { return code >= 62 && code <= 65; }
+constexpr bool IsStartGate(int code) {
+    return code >= 38 && code <= 40;
+}
+constexpr bool IsLevelChange(int code) {
+    return code >= 41 && code <= 43;
+}
+constexpr bool IsTeleporter(int code) {
+    return code >= 62 && code <= 65;
+}
 
 // The conveyor's push (dx, dy) for conveyor codes; (0, 0) otherwise.
 struct Push {
@@ -93,11 +114,16 @@ struct Push {
 };
 constexpr Push ConveyorPush(int code) {
     switch (KindOf(code)) {
-        case Kind::ConveyorUp: return {0, -1};
-        case Kind::ConveyorDown: return {0, 1};
-        case Kind::ConveyorRight: return {1, 0};
-        case Kind::ConveyorLeft: return {-1, 0};
-        default: return {0, 0};
+        case Kind::ConveyorUp:
+            return {0, -1};
+        case Kind::ConveyorDown:
+            return {0, 1};
+        case Kind::ConveyorRight:
+            return {1, 0};
+        case Kind::ConveyorLeft:
+            return {-1, 0};
+        default:
+            return {0, 0};
     }
 }
 
@@ -106,9 +132,12 @@ constexpr Push ConveyorPush(int code) {
 constexpr int LightRadius(int code, int value) {
     switch (KindOf(code)) {
         case Kind::LightSource:
-        case Kind::LevelChange: return value;
-        case Kind::StartGate: return 4;
-        default: return -1;
+        case Kind::LevelChange:
+            return value;
+        case Kind::StartGate:
+            return 4;
+        default:
+            return -1;
     }
 }
 

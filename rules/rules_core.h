@@ -6,19 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/run/tiles.h"
+#include "rules/grid.h"
+#include "rules/tiles.h"
 
 namespace Rules {
-
-constexpr int kWidth = 40;
-constexpr int kHeight = 30;
-constexpr int kCells = kWidth * kHeight;
-constexpr int Index(int x, int y) {
-    return y * kWidth + x;
-}
-constexpr bool InGrid(int x, int y) {
-    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
-}
 
 // A board held elsewhere (the game's own grids): the codes, which the rules change, and the
 // values, which they only read. Both point at kCells bytes stored with x varying fastest.

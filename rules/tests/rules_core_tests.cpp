@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "game/run/rules_core.h"
-#include "game/run/tiles.h"
+#include "rules/rules_core.h"
+#include "rules/tiles.h"
 
 namespace {
 
