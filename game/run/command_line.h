@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line: no argument opens the launcher; `--play FILE` play-tests one
-// level file (the editor's Play-test starts the game so).
+// level file (the editor's Play-test starts the game so); `--replay REPLAY` after it watches
+// that replay of the level instead of reading the keyboard.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,10 +9,11 @@
 
 namespace ModMain {
 
-inline constexpr const char* kUsage = "usage: Zephyrvale1 [--play FILE]";
+inline constexpr const char* kUsage = "usage: Zephyrvale1 [--play FILE [--replay REPLAY]]";
 
 struct CommandLine {
     std::optional<std::filesystem::path> playFile;
+    std::optional<std::filesystem::path> replayFile;
     std::string error;  // why the arguments were refused; empty when they were taken
 };
 

@@ -104,7 +104,7 @@ class Progress : public zvtest::GameRunTest {
 };
 
 TEST_F(Progress, AFinishedLevelIsKeptWithItsBestAndTheLauncherStartsAtALevelChosen) {
-    SetOptions({.name = "Ada"});
+    SetOptions({.name = "Ada", .password = ""});
     EXPECT_FALSE(Launcher().lstLevels->isVisible()) << "no levels reached yet";
     EXPECT_EQ(Launcher().size(), QSize(467, 245));
     SkipIntro().ClickTitle();
@@ -164,12 +164,12 @@ TEST_F(Progress, AFinishedLevelIsKeptWithItsBestAndTheLauncherStartsAtALevelChos
     EXPECT_EQ(l.ChosenLevel(), -1);
 
     // Another name has its own list.
-    SetOptions({.name = "Bo"});
+    SetOptions({.name = "Bo", .password = ""});
     EXPECT_FALSE(l.lstLevels->isVisible());
 }
 
 TEST_F(Progress, APlayTestKeepsNothing) {
-    SetOptions({.name = "Cy"});
+    SetOptions({.name = "Cy", .password = ""});
     FinishLevelOne().PressEscape();
     RunPlayTest(Folder() / "levels/1.zvl");
     EXPECT_EQ(GS::Points, 10);
@@ -181,7 +181,7 @@ TEST_F(Progress, ABrokenRecordsFileIsSaidInTheLogAndTheLauncherStartsWithNone) {
     std::filesystem::create_directories(records::PlayerFolder("Dee"));
     std::ofstream(records::PlayerFolder("Dee") / "records.txt")
         << "Zephyrvale records 1\nplayer: Dee\nlevel: ?\n";
-    SetOptions({.name = "Dee"});
+    SetOptions({.name = "Dee", .password = ""});
     EXPECT_FALSE(Launcher().lstLevels->isVisible());
     const std::string warning = "    WARNING: records not read, starting with none: " +
                                 (records::PlayerFolder("Dee") / "records.txt").string() +
@@ -202,7 +202,7 @@ TEST_F(Progress, CtrlRPutsTheLevelBackAsItWasWhenReached) {
     Put(two, 2, 1, 16);  // fruit worth 5
     Put(two, 4, 1, 41, 77);
     WriteLevel(2, two);
-    SetOptions({.name = "Eve"});
+    SetOptions({.name = "Eve", .password = ""});
     SkipIntro().ClickTitle();
     FinishLevelOne();  // 10 points carried over into level 2
     When(
