@@ -103,7 +103,8 @@ frmStartup::frmStartup(QWidget* parent)
     lstLevels->setRootIsDecorated(false);
     lstLevels->setSelectionMode(QAbstractItemView::SingleSelection);
     lstLevels->setColumnWidth(0, 48);
-    lstLevels->setColumnWidth(1, 250);
+    lstLevels->setColumnWidth(1, 240);
+    lstLevels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstLevels->setColumnWidth(2, 60);
     lstLevels->hide();
     cmdWatch = new QPushButton("Watch", this);
@@ -182,6 +183,7 @@ void frmStartup::RefreshLevels() {
         Warn("records not read, starting with none: " + problem);
         warnedName_ = name;
     }
+    const int chosen = ChosenLevel();  // stays chosen after a run
     lstLevels->clear();
     for (const records::LevelRecord& r : records.Levels()) {
         auto* item = new QTreeWidgetItem(lstLevels);
@@ -195,6 +197,7 @@ void frmStartup::RefreshLevels() {
         item->setTextAlignment(0, Qt::AlignRight);
         item->setTextAlignment(2, Qt::AlignRight);
         item->setTextAlignment(3, Qt::AlignRight);
+        if (r.level == chosen) item->setSelected(true);
     }
     const bool any = lstLevels->topLevelItemCount() > 0;
     lstLevels->setVisible(any);
@@ -205,7 +208,7 @@ void frmStartup::RefreshLevels() {
 
 int frmStartup::ChosenLevel() const {
     const QList<QTreeWidgetItem*> chosen = lstLevels->selectedItems();
-    if (chosen.isEmpty() || !lstLevels->isVisible()) return -1;
+    if (chosen.isEmpty() || lstLevels->isHidden()) return -1;
     return chosen.front()->data(0, Qt::UserRole).toInt();
 }
 
