@@ -17,7 +17,7 @@
 
 #include "game/audio/mod_sound.h"
 #include "game/audio/sound_state.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 #include "runtime/paths.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/run/frmLog.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/command_line.h"
 #include "game/run/frmStartup.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/replay_run.h"
-#include "game/run/terminate_signal.h"
 #include "runtime/accessibility_bus.h"
 
 int main(int argc, char** argv) {

@@ -2,9 +2,9 @@
 #include "game/audio/audio_errors.h"
 #include "game/audio/mod_sound.h"
 #include "game/audio/sound_state.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
-#include "game/run/mod_main.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
+#include "game/state/run_services.h"
 #include "runtime/convert.h"
 
 namespace ModSound {

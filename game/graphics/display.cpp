@@ -5,8 +5,8 @@
 #include "game/graphics/gfx_log.h"
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_main.h"
+#include "game/state/game_state.h"
+#include "game/state/run_services.h"
 #include "runtime/format.h"
 
 namespace ModGFX {

@@ -2,7 +2,7 @@
 // Short forms of the two kinds of log line the graphics module writes.
 #include <string>
 
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
 
 namespace ModGFX {
 

@@ -1,7 +1,7 @@
 // The heads-up windows drawn over the level: the info window and the count-down timer.
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 #include "runtime/format.h"
 
 namespace ModGFX {

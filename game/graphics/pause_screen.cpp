@@ -3,7 +3,7 @@
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 #include "runtime/user_folders.h"
 
 namespace ModGFX {

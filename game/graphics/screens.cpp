@@ -5,9 +5,10 @@
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_main.h"
-#include "game/run/upper_case.h"
+#include "game/state/game_state.h"
+#include "game/state/level_list.h"
+#include "game/state/run_services.h"
+#include "game/state/upper_case.h"
 #include "runtime/format.h"
 
 namespace ModGFX {

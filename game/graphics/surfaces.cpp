@@ -6,7 +6,7 @@
 #include "game/graphics/gfx_log.h"
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 #include "levelfile/graphics_set.h"
 #include "pictures/pictures.h"
 #include "runtime/paths.h"

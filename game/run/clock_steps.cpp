@@ -1,8 +1,8 @@
 // The count-down clock and the ambient decay, one step each.
 #include "game/audio/mod_sound.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModMain {

@@ -5,11 +5,11 @@
 
 #include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
-#include "game/run/fatal_error.h"
-#include "game/run/game_state.h"
+#include "game/platform/fatal_error.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModInput {

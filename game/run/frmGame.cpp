@@ -6,11 +6,11 @@
 #include <QPalette>
 #include <QShowEvent>
 
-#include "game/run/fatal_error.h"
-#include "game/run/game_state.h"
+#include "game/platform/fatal_error.h"
+#include "game/platform/task_bar.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
-#include "game/run/task_bar.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 frmGame::frmGame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {

@@ -7,12 +7,12 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "game/run/fatal_error.h"
-#include "game/run/frmLog.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
+#include "game/platform/fatal_error.h"
 #include "game/run/mod_main.h"
 #include "game/run/replay_run.h"
+#include "game/state/game_state.h"
 #include "pictures/pictures.h"
 #include "records/player_records.h"
 #include "runtime/convert.h"

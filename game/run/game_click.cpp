@@ -1,9 +1,9 @@
 // A click on the game window.
 #include "game/graphics/mod_gfx.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModMain {

@@ -1,9 +1,9 @@
 // The keyboard device's set-up and shut-down, and the game window's key handler.
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_input.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModInput {

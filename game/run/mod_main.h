@@ -1,30 +1,18 @@
 #pragma once
-// The game run: start-up, main loop, levels, rules and the light map.
+// The game run: start-up, main loop, levels and rules, and (through the headers of the state
+// below it) the light map, the level list and the services the run offers every module.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "game/state/level_list.h"
+#include "game/state/light_map.h"
+#include "game/state/run_services.h"
 #include "rules/input_tick.h"
-
-class QWidget;
 
 namespace ModMain {
 
-// Processes pending window events (the program yields to its message loop).
-void DoEvents();
-// Waits up to ms for window events, processing those that come, and returns early when one
-// did. Loops call it after DoEvents instead of polling when nothing is due before then.
-void WaitForEvents(int32_t ms);
-
-// The launcher's options as the game run reads them.
-int SoundCheckValue();       // "Sound" box: 1 on, 0 off
-int MusicCheckValue();       // "Music" box: 1 on, 0 off
-std::string PasswordText();  // the password box's text
-// The game window (frmGame), loaded on first use; platform objects take it as their window.
-QWidget* GameWindow();
-// Destroys the game window if it is loaded; the next GameWindow() loads a new one.
-void UnloadGameWindow();
 // The game window's click: leaves the title screen, ends a finished run, or does nothing.
 void GameFormClick();
 
@@ -49,11 +37,6 @@ void AmbientDecayStep();
 // stamp on by the time paused, so the clock neither loses nor gains a second.
 void PauseGame(bool withHelp);
 void ResumeGame();
-
-// Level list and passwords.
-int16_t LevelForPassword();  // the launcher's password
-int16_t LevelForPassword(const std::string& typed);
-std::string LevelListLine(int16_t n);
 
 // Level loading.
 void LoadLevel(int16_t n);
@@ -84,12 +67,5 @@ struct TickHooks {
 void SetTickHooks(TickHooks hooks);
 // The keys the tick plays for the keys read: `read` itself unless a hook says otherwise.
 Rules::Keys KeysOfTick(const Rules::Keys& read);
-
-// Light map.
-void ResetLightMap();
-void StampLight(int16_t x, int16_t y, uint8_t radius);
-// Reset, stamps for every light source and the player; does nothing unless the level uses
-// lighting and spot lighting, so LightMap keeps what level loading gave it.
-void LightPass();
 
 }  // namespace ModMain

@@ -1,7 +1,7 @@
 // Pausing a level in play and resuming it.
 #include "game/audio/mod_music.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModMain {

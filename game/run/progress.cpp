@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
 #include "game/run/replay_run.h"
+#include "game/state/game_state.h"
 #include "records/player_records.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"

@@ -1,9 +1,9 @@
 // The keys read on every input tick. Space and the arrows act through the rules' tick,
 // which the input job runs after this with the same snapshot.
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ModInput {

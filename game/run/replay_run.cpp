@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 namespace ReplayRun {

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "game/audio/mod_sound.h"
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
 #include "game/run/replay_run.h"
+#include "game/state/game_state.h"
 #include "rules/input_tick.h"
 #include "rules/rules_core.h"
 #include "runtime/convert.h"

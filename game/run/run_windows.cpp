@@ -2,14 +2,14 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "game/run/event_wait.h"
+#include "game/log/mod_log.h"
+#include "game/platform/event_wait.h"
 #include "game/run/frmGame.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_input.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
-#include "game/run/window_holder.h"
+#include "game/state/window_holder.h"
 #include "runtime/clock.h"
 
 namespace ModMain {

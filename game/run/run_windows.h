@@ -1,9 +1,7 @@
 #pragma once
-// The game run's own view of its windows (beside what mod_main.h offers every module).
+// The game run's own view of its windows (beside what game/state/run_services.h offers every
+// module).
 namespace ModMain {
 // True when the window manager asked the loaded game window to close during this run.
 bool GameWindowCloseRequested();
-// Makes sure the game's own windows (log and game window) are destroyed while the
-// application still stands, however the program ends. Called when either is loaded.
-void UnloadWindowsWithTheApplication();
 }  // namespace ModMain

@@ -6,14 +6,14 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
 #include "game/graphics/mod_gfx.h"
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_input.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
-#include "game/run/terminate_signal.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
 
@@ -53,6 +53,8 @@ namespace {
 void BeginRun(bool titleMusic) {
     using namespace GameState;
     ClearTerminateRequest();
+    // A terminate signal ends the intro and the loop at their next step.
+    OnTerminateRequest([] { IntroRunning = GameRunning = rt::kFalse; });
     ModLog::ShowLogWindow();
     ModLog::ClearLog();
 

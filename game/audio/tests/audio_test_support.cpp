@@ -9,8 +9,8 @@
 
 #include "game/audio/music_state.h"
 #include "game/audio/sound_state.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
 

@@ -6,8 +6,8 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
 #include "game/audio/tests/audio_test_support.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 
 namespace audiotest {

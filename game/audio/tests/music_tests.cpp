@@ -6,7 +6,7 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/music_state.h"
 #include "game/audio/tests/audio_test_support.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
 #include "runtime/error.h"
 
 namespace audiotest {

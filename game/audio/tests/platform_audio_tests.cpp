@@ -9,7 +9,7 @@
 #include "game/audio/sound_state.h"
 #include "game/audio/tests/audio_test_support.h"
 #include "game/audio/tests/expected_audio_log.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 
 namespace audiotest {
 namespace {

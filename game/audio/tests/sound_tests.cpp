@@ -5,8 +5,8 @@
 #include "game/audio/mod_sound.h"
 #include "game/audio/sound_state.h"
 #include "game/audio/tests/audio_test_support.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "runtime/error.h"
 #include "runtime/textfile.h"
 

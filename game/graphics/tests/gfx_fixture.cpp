@@ -8,8 +8,8 @@
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"
 

@@ -7,7 +7,7 @@
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 
 namespace gfxtest {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 #include "runtime/textfile.h"
 
 namespace gfxtest {
@@ -160,7 +160,8 @@ TEST_F(SurfacesTest, APictureThatFailsIsLoggedAndStoodInForAndTheRestAreMade) {
     std::string huge = "BM";
     huge.resize(54, '\0');
     huge[14] = 40;
-    for (int i = 0; i < 4; ++i) huge[18 + i] = huge[22 + i] = "\xa0\x86\x01\x00"[i];  // 100000
+    for (int i = 0; i < 4; ++i)
+        huge[18 + i] = huge[22 + i] = "\xa0\x86\x01\x00"[i];  // 100000
     const struct {
         const char* name;
         const char* file;
@@ -190,10 +191,9 @@ TEST_F(SurfacesTest, APictureThatFailsIsLoggedAndStoodInForAndTheRestAreMade) {
         ASSERT_LT(at + 4, lines.end());
         const auto error = at + (tiles ? 3 : 2);  // a bitmap logs its "Loaded: " line first
         EXPECT_EQ(*error, "    Error: Surface Not Created");
-        EXPECT_THAT(*(error + 1),
-                    ::testing::MatchesRegex("    DirectDraw Returned: .+  \\(.+\\)"));
-        EXPECT_EQ(*(error + 2), tiles ? "    Process: Creating LevelSurf"
-                                      : "    Process: Creating PresentsSurf");
+        EXPECT_THAT(*(error + 1), ::testing::MatchesRegex("    DirectDraw Returned: .+  \\(.+\\)"));
+        EXPECT_EQ(*(error + 2),
+                  tiles ? "    Process: Creating LevelSurf" : "    Process: Creating PresentsSurf");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Error: Surface Not Created"), 1);
         EXPECT_EQ(lines.back(), "<memory>") << "the last surface was made";
         for (const ModGFX::Surface* made :

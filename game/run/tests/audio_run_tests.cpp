@@ -8,8 +8,8 @@
 #include "game/audio/tests/expected_audio_log.h"
 #include "game/platform/tests/midi_builder.h"
 #include "game/platform/tests/wave_builder.h"
-#include "game/run/game_state.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "game/run/event_wait.h"
+#include "game/platform/event_wait.h"
 #include "game/run/tests/game_run_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <regex>
 
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
 #include "runtime/paths.h"

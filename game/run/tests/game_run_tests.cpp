@@ -10,14 +10,14 @@
 #include <regex>
 
 #include "game/dxerrors/clsDX7Err.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
-#include "game/run/frmLog.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
-#include "game/run/terminate_signal.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "game/run/frmLog.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include "game/audio/sound_state.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
+#include "game/state/game_state.h"
 #include "runtime/paths.h"
 
 namespace {

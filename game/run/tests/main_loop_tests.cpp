@@ -3,9 +3,9 @@
 
 #include <climits>
 
-#include "game/run/game_state.h"
-#include "game/run/loop_timing.h"
 #include "game/run/mod_main.h"
+#include "game/state/game_state.h"
+#include "game/state/loop_timing.h"
 #include "runtime/convert.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
 #include "game/run/command_line.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 #include "runtime/textfile.h"

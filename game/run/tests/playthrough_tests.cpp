@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
+#include "game/state/game_state.h"
 #include "runtime/random.h"
 
 namespace {

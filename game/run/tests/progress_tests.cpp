@@ -10,9 +10,9 @@
 
 #include "game/platform/dx7.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_progress.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "records/player_records.h"
 #include "runtime/convert.h"

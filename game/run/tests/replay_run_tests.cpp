@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_progress.h"
 #include "game/run/replay_run.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "records/player_records.h"
 #include "replay/replay_play.h"

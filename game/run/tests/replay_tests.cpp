@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "rules/input_tick.h"
 #include "runtime/convert.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/convert.h"
 #include "runtime/paths.h"

@@ -2,9 +2,9 @@
 // calls winnable, the game's own tick wins with the same keys.
 #include <gtest/gtest.h>
 
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
+#include "game/state/game_state.h"
 #include "runtime/random.h"
 #include "solver/solver.h"
 #include "solver/tests/text_board.h"

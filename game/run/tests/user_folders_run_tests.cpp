@@ -2,10 +2,10 @@
 // state folder, and the user's data searched before the program folder.
 #include <QTest>
 
+#include "game/log/mod_log.h"
 #include "game/run/frmStartup.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
 #include "game/run/tests/game_run_fixture.h"
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/settings.h"
 #include "runtime/tests/user_folders_env.h"

@@ -1,7 +1,7 @@
 // The error lines every module writes into the log.
 #include "game/dxerrors/clsDX7Err.h"
-#include "game/run/game_state.h"
-#include "game/run/mod_log.h"
+#include "game/log/mod_log.h"
+#include "game/state/game_state.h"
 #include "runtime/format.h"
 
 namespace ModLog {

@@ -1,4 +1,4 @@
-#include "game/run/event_wait.h"
+#include "game/platform/event_wait.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>

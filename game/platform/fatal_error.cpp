@@ -1,4 +1,4 @@
-#include "game/run/fatal_error.h"
+#include "game/platform/fatal_error.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // The light map over the game state; the stamping itself is the rules' (rules/light_map.h).
 #include "rules/light_map.h"
 
-#include "game/run/game_state.h"
-#include "game/run/mod_main.h"
+#include "game/state/game_state.h"
+#include "game/state/light_map.h"
 #include "runtime/convert.h"
 
 namespace ModMain {

@@ -1,4 +1,4 @@
-#include "game/run/terminate_signal.h"
+#include "game/platform/terminate_signal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -7,12 +7,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "game/run/game_state.h"
-#include "runtime/convert.h"
-
 namespace ModMain {
 namespace {
 
+void (*g_stopTheRun)() = nullptr;
 int g_pipe[2] = {-1, -1};
 bool g_terminateRequested = false;
 
@@ -30,12 +28,15 @@ void EndTheRun() {
     // shuts down as after Escape; the launcher's event loop then ends. Not quit(): that asks
     // the windows to close first, and the launcher refuses a close not from its Quit button.
     g_terminateRequested = true;
-    GameState::IntroRunning = rt::kFalse;
-    GameState::GameRunning = rt::kFalse;
+    if (g_stopTheRun) g_stopTheRun();
     QCoreApplication::exit(0);
 }
 
 }  // namespace
+
+void OnTerminateRequest(void (*stopTheRun)()) {
+    g_stopTheRun = stopTheRun;
+}
 
 bool TerminateRequested() {
     return g_terminateRequested;

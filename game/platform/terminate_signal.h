@@ -5,6 +5,8 @@
 namespace ModMain {
 // Installs the handlers once; the request is taken up the next time events are processed.
 void EndOnTerminateSignal();
+// What taking up a request does first: the game run stops its intro and its loop there.
+void OnTerminateRequest(void (*stopTheRun)());
 // True once a terminate signal was taken up: a run whose start-up was going on then (the intro
 // sets the run going at its end) must not begin its loop.
 bool TerminateRequested();

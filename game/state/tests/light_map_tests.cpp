@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/run/game_state.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_folder_fixture.h"
+#include "game/state/game_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/run/task_bar.h"
+#include "game/platform/task_bar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

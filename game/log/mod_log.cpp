@@ -3,11 +3,10 @@
 #include <memory>
 #include <system_error>
 
-#include "game/run/frmLog.h"
-#include "game/run/mod_log.h"
-#include "game/run/mod_main.h"
-#include "game/run/run_windows.h"
-#include "game/run/window_holder.h"
+#include "game/log/frmLog.h"
+#include "game/log/mod_log.h"
+#include "game/state/run_services.h"
+#include "game/state/window_holder.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
 #include "runtime/user_folders.h"

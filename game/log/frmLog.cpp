@@ -1,4 +1,4 @@
-#include "game/run/frmLog.h"
+#include "game/log/frmLog.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "game/platform/task_bar.h"
 #include "game/platform/text_codec.h"
-#include "game/run/game_state.h"
-#include "game/run/task_bar.h"
+#include "game/state/game_state.h"
 #include "runtime/convert.h"
 
 frmLog::frmLog(QWidget* parent)

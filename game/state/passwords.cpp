@@ -3,13 +3,14 @@
 // simply start at level 1 and see "ERROR" where a password is missing.
 #include <string>
 
-#include "game/run/mod_main.h"
-#include "game/run/upper_case.h"
+#include "game/state/level_list.h"
+#include "game/state/run_services.h"
+#include "game/state/upper_case.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
-#include "runtime/user_folders.h"
 #include "runtime/textfile.h"
+#include "runtime/user_folders.h"
 
 namespace ModMain {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/run/game_state.h"
+#include "game/state/game_state.h"
 
 #include "game/dxerrors/clsDX7Err.h"
 #include "runtime/error.h"
