@@ -57,6 +57,8 @@ class frmStartup : public QWidget {
 
   private:
     void txtPassword_Change();
+    // The list of levels reached and its button (frmStartup_levels.cpp).
+    void CreateLevelList();
     void txtName_Change();
     void lstLevels_Change();
     void cmdWatch_Click();
