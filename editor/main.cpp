@@ -1,12 +1,34 @@
 // Editor: the Zephyrvale level editor.
 #include <QApplication>
 #include <QScreen>
+#include <QStringList>
+#include <cstdio>
 
 #include "editor/frm_editor.h"
 #include "runtime/accessibility_bus.h"
+#include "runtime/early_options.h"
+
+namespace {
+constexpr const char* kHelp =
+    "usage: Editor\n"
+    "Opens the Zephyrvale level editor.\n"
+    "\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the program's version and exit\n"
+    "\n"
+    "Qt's own options (-platform NAME, -display DISPLAY, ...) are taken as well.\n";
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = rt::AnswerBeforeQt(argc, argv, {"Editor", ZV_PACKAGE_VERSION, kHelp, {}}))
+        return *done;
     QApplication app(argc, argv);
+    // Qt has taken its own options out by now; the editor has none of its own.
+    if (const QStringList args = QApplication::arguments(); args.size() > 1) {
+        std::fprintf(stderr, "Editor: unknown argument: %s\nusage: Editor\n",
+                     args[1].toLocal8Bit().constData());
+        return 2;
+    }
     // Before the first widget wakes Qt's screen-reader bridge.
     if (rt::PlatformHasBusBridge(QGuiApplication::platformName().toStdString())) {
         // The menu bar asks the session bus for a desktop-wide menu and would wait on a

@@ -15,8 +15,12 @@
 #include "game/run/mod_main.h"
 #include "game/run/replay_run.h"
 #include "runtime/accessibility_bus.h"
+#include "runtime/early_options.h"
 
 int main(int argc, char** argv) {
+    if (const auto done = rt::AnswerBeforeQt(
+            argc, argv, {"Zephyrvale1", ZV_PACKAGE_VERSION, ModMain::kHelp, "--play"}))
+        return *done;
     QApplication app(argc, argv);
     // Before the first widget wakes Qt's screen-reader bridge.
     if (rt::PlatformHasBusBridge(QGuiApplication::platformName().toStdString()))

@@ -30,7 +30,7 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 // Beside the executable when its data is there (the build tree, a copied folder);
-// otherwise the installed layout, programs in lib/zephyrvale and data in share/zephyrvale
+// otherwise the installed layout, programs in libexec/zephyrvale and data in share/zephyrvale
 // of the same prefix, found relative to the executable so the installed tree can move.
 ProgramLocation LocateProgramData(const std::filesystem::path& programDir) {
     std::error_code ec;

@@ -7,7 +7,7 @@
 namespace rt {
 
 // The folder that holds the program's data, which the programs call their own folder: the
-// executable's folder, or, for an installed program (lib/zephyrvale/ with no levels/ beside
+// executable's folder, or, for an installed program (libexec/zephyrvale/ with no levels/ beside
 // it), share/zephyrvale/ of the same prefix.
 std::filesystem::path ProgramFolder();
 // True when ProgramFolder() is the installed data folder rather than the executable's own.

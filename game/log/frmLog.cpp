@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWindow>
 
 #include "game/platform/task_bar.h"
 #include "game/platform/text_codec.h"
@@ -77,6 +79,22 @@ void frmLog::Clear() {
     text_.clear();
     txtLog->clear();
     tail_ = QTextCursor(txtLog->document());
+}
+
+void frmLog::KeepWith(QWidget* owner) {
+    QWindow* parent = owner != nullptr ? owner->windowHandle() : nullptr;
+    if (windowHandle() == nullptr) create();
+    if (windowHandle()->transientParent() == parent) return;
+    windowHandle()->setTransientParent(parent);
+    if (!isVisible() || owner == nullptr) return;
+    if (ModMain::SetTransientFor(*this, *owner)) return;
+    if (QGuiApplication::platformName().startsWith("wayland")) {
+        // Mapped again without taking the focus from the game window, which would pause it.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        hide();
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 }
 
 void frmLog::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,10 @@ class frmLog : public QWidget {
     const std::string& Text() const { return text_; }
     // True once the user has closed the window: its text is gone and the log starts a new one.
     bool Discarded() const { return discarded_; }
+    // Makes the window a transient of owner's window (none when owner is null). Window
+    // systems read the owner when a window is mapped: a shown window has it rewritten on
+    // X11 and is mapped again on Wayland.
+    void KeepWith(QWidget* owner);
 
     QPlainTextEdit* txtLog;
 

@@ -1,4 +1,6 @@
 // The run-time log: its window, the append operation and the log file.
+#include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -54,7 +56,17 @@ std::string LogText() {
 }
 
 void ShowLogWindow() {
-    LogWindow().show();
+    frmLog& window = LogWindow();
+    window.KeepWith(ModMain::LogOwnerWindow());
+    window.show();
+}
+
+void KeepWithGameWindow() {
+    // Once the game window is mapped, which follows its show event.
+    QTimer::singleShot(0, [] {
+        frmLog* window = Current();
+        if (window != nullptr && window->isVisible()) window->KeepWith(ModMain::LogOwnerWindow());
+    });
 }
 
 void HideLogWindow() {

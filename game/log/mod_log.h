@@ -22,8 +22,12 @@ std::string LogText();
 // The log window, loaded (hidden and empty) on first use and again after the user closed it.
 frmLog& LogWindow();
 // Shows the window (not modal), hides it, or empties its text.
+// A shown window is a transient of the game window when that is up, else of the launcher,
+// so that the desktop keeps it with the game and out of its task lists.
 void ShowLogWindow();
 void HideLogWindow();
+// Called when the game window is shown: a log window already up moves over to it.
+void KeepWithGameWindow();
 void ClearLog();
 // Destroys the window and its text; the next use loads a new one.
 void UnloadLogWindow();

@@ -61,6 +61,23 @@ void OfferOnlyClose(QWidget& window) {
 #endif
 }
 
+bool SetTransientFor(QWidget& window, QWidget& owner) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto owner_id = static_cast<xcb_window_t>(owner.winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                        32, 1, &owner_id);
+    xcb_flush(c);
+    return true;
+#else
+    (void)window;
+    (void)owner;
+    return false;
+#endif
+}
+
 void KeepOutOfTaskBar(QWidget& window) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = Connection();

@@ -18,4 +18,8 @@ void KeepOutOfTaskBar(QWidget& window);
 // Elsewhere it does nothing.
 void OfferOnlyClose(QWidget& window);
 
+// On X11 makes a mapped window a transient of owner's window (WM_TRANSIENT_FOR, which Qt
+// writes only when it maps a window) and returns true; elsewhere returns false.
+bool SetTransientFor(QWidget& window, QWidget& owner);
+
 }  // namespace ModMain

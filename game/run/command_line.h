@@ -10,6 +10,17 @@
 namespace ModMain {
 
 inline constexpr const char* kUsage = "usage: Zephyrvale1 [--play FILE [--replay REPLAY]]";
+// What --help shows: the usage, then each option.
+inline constexpr const char* kHelp =
+    "usage: Zephyrvale1 [--play FILE [--replay REPLAY]]\n"
+    "Opens the launcher; each game run starts from its \"Run Zephyrvale\" button.\n"
+    "\n"
+    "  --play FILE      play-test the level file FILE and end when the run ends\n"
+    "  --replay REPLAY  with --play, show that replay of the level and end at its end\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the program's version and exit\n"
+    "\n"
+    "Qt's own options (-platform NAME, -display DISPLAY, ...) are taken as well.\n";
 
 struct CommandLine {
     std::optional<std::filesystem::path> playFile;

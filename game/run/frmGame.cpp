@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QShowEvent>
 
+#include "game/log/mod_log.h"
 #include "game/platform/fatal_error.h"
 #include "game/platform/task_bar.h"
 #include "game/run/mod_input.h"
@@ -69,4 +70,5 @@ void frmGame::changeEvent(QEvent* event) {
 void frmGame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ModMain::KeepOutOfTaskBar(*this);
+    ModLog::KeepWithGameWindow();
 }

@@ -54,6 +54,17 @@ void UnloadGameWindow() {
     g_gameWindow.reset();
 }
 
+QWidget* LoadedGameWindow() {
+    return g_gameWindow.get();
+}
+
+QWidget* LogOwnerWindow() {
+    QWidget* game = LoadedGameWindow();
+    if (game != nullptr && game->isVisible()) return game;
+    QWidget* launcher = frmStartup::Instance();
+    return launcher != nullptr && launcher->isVisible() ? launcher : nullptr;
+}
+
 bool GameWindowCloseRequested() {
     return g_gameWindow && g_gameWindow->CloseRequested();
 }

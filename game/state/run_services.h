@@ -22,6 +22,9 @@ int MusicCheckValue();       // "Music" box: 1 on, 0 off
 std::string PasswordText();  // the password box's text
 // The game window (frmGame), loaded on first use; platform objects take it as their window.
 QWidget* GameWindow();
+// The window the log window stays with: the game window while it is up, else the launcher
+// while it is shown, else none.
+QWidget* LogOwnerWindow();
 // Destroys the game window if it is loaded; the next GameWindow() loads a new one.
 void UnloadGameWindow();
 // Makes sure the game's own windows (log and game window) are destroyed while the

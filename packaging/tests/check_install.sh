@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # The package must depend on every font and SoundFont package the programs are built with.
 for pkg in $(grep -oE '(fonts-[a-z0-9-]+|[a-z0-9-]+-soundfont)' "$source/run" | sort -u); do
-    grep -q "$pkg" "$source/packaging/CMakeLists.txt" ||
+    grep -q "$pkg" "$source/debian/control" ||
         fail "the Debian package does not depend on $pkg, which ./run deps installs"
 done
 for tool in desktop-file-validate appstreamcli man; do
@@ -23,7 +23,7 @@ mv "$work/first" "$work/moved"  # nothing may point into the build or the first 
 p=$work/moved
 
 for f in bin/zephyrvale bin/zephyrvale-editor bin/zvlevel \
-         lib/zephyrvale/Zephyrvale1 lib/zephyrvale/Editor lib/zephyrvale/zvlevel \
+         libexec/zephyrvale/Zephyrvale1 libexec/zephyrvale/Editor libexec/zephyrvale/zvlevel \
          share/zephyrvale/data.dat share/zephyrvale/Sound.dat \
          share/zephyrvale/graphics/title.Jpg share/zephyrvale/levels/1.zvl \
          share/man/man6/zephyrvale.6.gz share/man/man6/zephyrvale-editor.6.gz \

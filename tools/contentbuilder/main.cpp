@@ -3,11 +3,45 @@
 // levels, with --icons the desktop icons in DIR/hicolor/.
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "tools/contentbuilder/build_content.h"
 #include "tools/contentbuilder/icons.h"
+
+namespace {
+
+// Qt wants a runtime folder even offscreen and, without XDG_RUNTIME_DIR, makes one in /tmp
+// that it leaves behind, with a warning. A build gets a private one that goes with it.
+class RuntimeFolder {
+  public:
+    RuntimeFolder() {
+        const char* set = std::getenv("XDG_RUNTIME_DIR");
+        if (set != nullptr && *set != '\0') return;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zv-contentbuilder-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;  // mkdtemp makes it 0700, as Qt wants
+        path_ = pattern;
+        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string preview, icons;
@@ -27,6 +61,7 @@ int main(int argc, char** argv) {
     }
     // Painting text needs a GUI application but never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtime;  // outlives the application
     QGuiApplication app(argc, argv);
     try {
         content::BuildContent(argv[1], argv[2]);

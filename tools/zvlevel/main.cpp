@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "       zvlevel check FILE...\n"
     "       zvlevel solve [--all-fruit] [--replay OUT] FILE\n"
     "       zvlevel verify LEVEL REPLAY...\n"
-    "       zvlevel table DIR [--into FILE]\n";
+    "       zvlevel table DIR [--into FILE]\n"
+    "       zvlevel --help | --version\n";
 
 struct Command {
     std::string_view name;
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::puts("zvlevel " ZV_PACKAGE_VERSION);
         return 0;
     }
     for (const Command& c : kCommands) {

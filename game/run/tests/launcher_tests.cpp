@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "game/log/frmLog.h"
 #include "game/log/mod_log.h"
@@ -247,6 +248,27 @@ TEST_F(LogWindow, RefusesToCloseUntilAllowedThenDiscardsItsText) {
     ModLog::AddToLog("second", true, false);
     EXPECT_EQ(ModLog::LogText(), "second\r\n");
     EXPECT_FALSE(ModLog::LogWindow().isVisible());  // back, hidden
+}
+
+// The desktop keeps the log with the program's window: the launcher's before a game run,
+// the game window's once that is up (it comes up after the log in a run's start-up).
+TEST_F(LogWindow, IsATransientOfTheLauncherThenOfTheGameWindow) {
+    ModLog::ShowLogWindow();
+    const QWindow* log = ModLog::LogWindow().windowHandle();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->transientParent(), launcher->windowHandle());
+
+    QWidget* game = ModMain::GameWindow();
+    game->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->transientParent(), game->windowHandle());
+    EXPECT_TRUE(ModLog::LogWindow().isVisible());
+
+    // Shown again with the game window gone, it stays with the launcher.
+    ModLog::HideLogWindow();
+    ModMain::UnloadGameWindow();
+    ModLog::ShowLogWindow();
+    EXPECT_EQ(ModLog::LogWindow().windowHandle()->transientParent(), launcher->windowHandle());
 }
 
 TEST_F(LogWindow, SavesItsTextAndALineEndBesideTheProgram) {
