@@ -1,5 +1,7 @@
 #include "rules/input_tick.h"
 
+#include <array>
+
 namespace Rules {
 namespace {
 
@@ -12,6 +14,7 @@ int CodeUnder(const TickState& s) {
 // The Space actions, each looking at the cell under the player after the ones before it.
 // False when the tick ends here.
 bool SpaceActions(TickState& s, const Chooser& choose, TickEvents* events, TickResult& out) {
+    if (!Tiles::SpaceActs(CodeUnder(s))) return true;
     if (Tiles::IsLevelChange(CodeUnder(s))) {
         out.exitLevel = s.board.Value(s.player.x, s.player.y);
         if (!events || !events->LevelChange(out.exitLevel, s)) {
@@ -22,8 +25,8 @@ bool SpaceActions(TickState& s, const Chooser& choose, TickEvents* events, TickR
     for (int code = Tiles::kTeleporterFirst; code <= Tiles::kTeleporterLast; ++code) {
         if (CodeUnder(s) != code) continue;
         // Every cell of the grid with this code is a destination, the player's own included.
-        const std::vector<int> targets = TeleportTargets(s.board, code);
-        out.teleportChoices = static_cast<int>(targets.size());
+        std::array<int, kCells> targets;  // only the first teleportChoices are written
+        out.teleportChoices = TeleportTargets(s.board, code, targets);
         const int cell = targets[static_cast<size_t>(choose(out.teleportChoices))];
         s.player.x = cell % kWidth;
         s.player.y = cell / kWidth;
@@ -40,19 +43,11 @@ bool SpaceActions(TickState& s, const Chooser& choose, TickEvents* events, TickR
 
 }  // namespace
 
-TickResult InputTick(TickState& state, const Keys& keys, const Chooser& choose,
-                     TickEvents* events) {
-    TickResult out;
-    if (keys.space && !SpaceActions(state, choose, events, out)) return out;
-    const Delta d = ArrowDelta(keys.arrows, state.player.x, state.player.y);
-    if (d.requested) {
-        const int tx = state.player.x + d.dx, ty = state.player.y + d.dy;
-        if (InGrid(tx, ty)) out.touched = Index(tx, ty);
-        out.move = TryMove(state.board, state.player, d.dx, d.dy);
-    }
-    out.carried =
-        InGrid(state.player.x, state.player.y) && ApplyConveyor(state.board, state.player);
-    return out;
+namespace detail {
+
+bool SpaceActions(TickState& s, const Chooser& choose, TickEvents* events, TickResult& out) {
+    return Rules::SpaceActions(s, choose, events, out);
 }
 
+}  // namespace detail
 }  // namespace Rules

@@ -72,6 +72,27 @@ struct TickResult {
 TickResult InputTick(TickState& state, const Keys& keys, const Chooser& choose,
                      TickEvents* events = nullptr);
 
+namespace detail {
+// The Space actions of a tick; false when the tick ends there.
+bool SpaceActions(TickState& state, const Chooser& choose, TickEvents* events, TickResult& out);
+}  // namespace detail
+
+// Defined here so that a search, which runs it millions of times, has it inlined.
+inline TickResult InputTick(TickState& state, const Keys& keys, const Chooser& choose,
+                            TickEvents* events) {
+    TickResult out;
+    if (keys.space && !detail::SpaceActions(state, choose, events, out)) return out;
+    const Delta d = ArrowDelta(keys.arrows, state.player.x, state.player.y);
+    if (d.requested) {
+        const int tx = state.player.x + d.dx, ty = state.player.y + d.dy;
+        if (InGrid(tx, ty)) out.touched = Index(tx, ty);
+        out.move = TryMove(state.board, state.player, d.dx, d.dy);
+    }
+    out.carried =
+        InGrid(state.player.x, state.player.y) && ApplyConveyor(state.board, state.player);
+    return out;
+}
+
 // A chooser that asks another and writes every answer down, in order.
 class RecordingChooser {
   public:

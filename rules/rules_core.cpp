@@ -1,5 +1,9 @@
 #include "rules/rules_core.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace Rules {
 namespace {
 
@@ -32,49 +36,28 @@ bool Conveyor(const uint8_t* floor, Player& player) {
     return true;
 }
 
+int Targets(const uint8_t* floor, int code, int* cells) {
+    // Found in memory order (memchr is many times faster than a walk down the columns, and
+    // a search asks on every tick), then put in column order: x outer, y inner.
+    int n = 0;
+    const uint8_t* end = floor + kCells;
+    for (const void* at = std::memchr(floor, code, kCells); at;
+         at = std::memchr(static_cast<const uint8_t*>(at) + 1, code,
+                          static_cast<size_t>(end - static_cast<const uint8_t*>(at) - 1)))
+        cells[n++] = static_cast<int>(static_cast<const uint8_t*>(at) - floor);
+    std::sort(cells, cells + n, [](int a, int b) {
+        return a % kWidth != b % kWidth ? a % kWidth < b % kWidth : a < b;
+    });
+    return n;
+}
+
 std::vector<int> Targets(const uint8_t* floor, int code) {
-    std::vector<int> cells;
-    for (int x = 0; x < kWidth; ++x) {
-        for (int y = 0; y < kHeight; ++y) {
-            if (floor[Index(x, y)] == code) cells.push_back(Index(x, y));
-        }
-    }
+    std::vector<int> cells(kCells);
+    cells.resize(static_cast<size_t>(Targets(floor, code, cells.data())));
     return cells;
 }
 
 }  // namespace
-
-Delta ArrowDelta(const Arrows& arrows, int x, int y) {
-    Delta d;
-    if (arrows.up && y >= 1) d = {d.dx, -1, true};
-    if (arrows.down && y <= kHeight - 2) d = {d.dx, 1, true};
-    if (arrows.left && x >= 1) d = {-1, d.dy, true};
-    if (arrows.right && x <= kWidth - 2) d = {1, d.dy, true};
-    return d;
-}
-
-MoveOutcome TryMove(BoardRef board, Player& player, int dx, int dy) {
-    MoveOutcome out;
-    const int tx = player.x + dx, ty = player.y + dy;
-    if (!InGrid(tx, ty)) {
-        out.blocked = true;
-        return out;
-    }
-    uint8_t& cell = board.Floor(tx, ty);
-    if (Tiles::BlocksWalking(cell)) {
-        out.blocked = true;
-        return out;
-    }
-    out.points = Tiles::FruitPoints(cell);
-    if (out.points > 0) cell = 0;
-    // A player that a conveyor carried last tick collects the fruit but stays put.
-    if (!player.onConveyor) {
-        player.x = tx;
-        player.y = ty;
-        out.moved = true;
-    }
-    return out;
-}
 
 MoveOutcome TryMove(Board& board, Player& player, int dx, int dy) {
     return TryMove(board.Ref(), player, dx, dy);
@@ -113,6 +96,9 @@ std::vector<int> OpenGates(Board& board, int key) {
     return opened;
 }
 
+int TeleportTargets(BoardRef board, int code, std::array<int, kCells>& cells) {
+    return Targets(board.floor, code, cells.data());
+}
 std::vector<int> TeleportTargets(BoardRef board, int code) {
     return Targets(board.floor, code);
 }

@@ -45,7 +45,6 @@ struct Delta {
     int dx = 0, dy = 0;
     bool requested = false;
 };
-Delta ArrowDelta(const Arrows& arrows, int x, int y);
 
 // What walking into a cell did.
 struct MoveOutcome {
@@ -58,7 +57,39 @@ struct MoveOutcome {
 // A target off the grid is refused like a wall (the game's bounds-checked grid raises an
 // error there before it asks the core).
 MoveOutcome TryMove(Board& board, Player& player, int dx, int dy);
-MoveOutcome TryMove(BoardRef board, Player& player, int dx, int dy);
+
+// ArrowDelta and TryMove are inline: a search runs them millions of times.
+inline Delta ArrowDelta(const Arrows& arrows, int x, int y) {
+    Delta d;
+    if (arrows.up && y >= 1) d = {d.dx, -1, true};
+    if (arrows.down && y <= kHeight - 2) d = {d.dx, 1, true};
+    if (arrows.left && x >= 1) d = {-1, d.dy, true};
+    if (arrows.right && x <= kWidth - 2) d = {1, d.dy, true};
+    return d;
+}
+
+inline MoveOutcome TryMove(BoardRef board, Player& player, int dx, int dy) {
+    MoveOutcome out;
+    const int tx = player.x + dx, ty = player.y + dy;
+    if (!InGrid(tx, ty)) {
+        out.blocked = true;
+        return out;
+    }
+    uint8_t& cell = board.Floor(tx, ty);
+    if (Tiles::BlocksWalking(cell)) {
+        out.blocked = true;
+        return out;
+    }
+    out.points = Tiles::FruitPoints(cell);
+    if (out.points > 0) cell = 0;
+    // A player that a conveyor carried last tick collects the fruit but stays put.
+    if (!player.onConveyor) {
+        player.x = tx;
+        player.y = ty;
+        out.moved = true;
+    }
+    return out;
+}
 
 // One conveyor step for the cell under the player: clears onConveyor, then moves the player
 // one cell (without any walk-in rule) and sets onConveyor when the cell is a conveyor that
@@ -99,5 +130,7 @@ int ScanGates(BoardRef board, int key, AfterCell&& afterCell) {
 // own cell included; a teleport lands on one of them chosen uniformly.
 std::vector<int> TeleportTargets(const Board& board, int code);
 std::vector<int> TeleportTargets(BoardRef board, int code);
+// The same into `cells`, without allocating; returns how many there are.
+int TeleportTargets(BoardRef board, int code, std::array<int, kCells>& cells);
 
 }  // namespace Rules

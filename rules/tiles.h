@@ -107,6 +107,10 @@ constexpr bool IsLevelChange(int code) {
 constexpr bool IsTeleporter(int code) {
     return code >= 62 && code <= 65;
 }
+// Space does something on the cell: an exit, a teleporter or a key switch.
+constexpr bool SpaceActs(int code) {
+    return IsLevelChange(code) || IsTeleporter(code) || code == kKeySwitch;
+}
 
 // The conveyor's push (dx, dy) for conveyor codes; (0, 0) otherwise.
 struct Push {

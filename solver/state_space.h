@@ -91,37 +91,34 @@ void StateSpace::Expand(const State& s, Visit&& visit) {
     b = base;
     int choice = 0;
     const Rules::Chooser choose = [&choice](int) { return choice; };
-    // One tick of the game's own rules on the scratch board; the board is put back after it,
-    // so each tick starts from the state's board.
-    const auto tick = [&](bool space, int c, const Rules::Arrows& arrows) {
-        Rules::TickState t{b.Ref(), {s.cell % kWidth, s.cell / kWidth, s.onConveyor}};
-        choice = c;
-        const Rules::TickResult r = Rules::InputTick(t, {space, arrows}, choose);
-        if (r.move.points > 0)
-            b.floor[static_cast<size_t>(r.touched)] = base.floor[static_cast<size_t>(r.touched)];
-        State next{Rules::Index(t.player.x, t.player.y), t.player.onConveyor, s.keys};
-        if (r.gatesOpened > 0) b = base;
-        if (r.switchKey >= 0) {
-            const auto it = std::find(keyValues_.begin(), keyValues_.end(), r.switchKey);
-            if (it != keyValues_.end()) next.keys |= 1u << (it - keyValues_.begin());
-        }
-        return std::pair{r, next};
-    };
-    for (const Rules::Arrows& arrows : detail::kArrowChoices) {
-        const auto [r, next] = tick(false, 0, arrows);
-        visit(next, Input{false, arrows}, r.touched);
+    // Without Space, then with it: a tick with Space that ends on an exit leaves the level
+    // (the search counts the exit itself), and one where Space does nothing adds nothing new.
+    // A teleporter's every destination is a choice, in the order the tick offers them; the
+    // first tick with Space (no arrow) tells how many there are.
+    for (int space = 0; space <= 1; ++space) {
+        if (space && !Tiles::SpaceActs(base.floor[static_cast<size_t>(s.cell)])) return;
+        int choices = 1;
+        for (choice = 0; choice < choices; ++choice)
+            for (const Rules::Arrows& arrows : detail::kArrowChoices) {
+                // One tick of the game's own rules on the scratch board, put back after it.
+                Rules::TickState t{b.Ref(), {s.cell % kWidth, s.cell / kWidth, s.onConveyor}};
+                const Rules::TickResult r = Rules::InputTick(t, {space == 1, arrows}, choose);
+                if (r.move.points > 0)
+                    b.floor[static_cast<size_t>(r.touched)] =
+                        base.floor[static_cast<size_t>(r.touched)];
+                if (space && choice == 0 && &arrows == &detail::kArrowChoices[0]) {
+                    if (!r.SpaceActed() || r.endedAtExit) return;
+                    choices = std::max(r.teleportChoices, 1);
+                }
+                State next{Rules::Index(t.player.x, t.player.y), t.player.onConveyor, s.keys};
+                if (r.gatesOpened > 0) b = base;
+                if (r.switchKey >= 0) {
+                    const auto it = std::find(keyValues_.begin(), keyValues_.end(), r.switchKey);
+                    if (it != keyValues_.end()) next.keys |= 1u << (it - keyValues_.begin());
+                }
+                visit(next, Input{space == 1, arrows}, r.touched);
+            }
     }
-    // With Space held: a tick that ends on an exit leaves the level (the search counts the
-    // exit itself), and one where Space does nothing adds nothing new. A teleporter's every
-    // destination is a choice, in the order the tick offers them.
-    const auto [first, unused] = tick(true, 0, {});
-    (void)unused;
-    if (!first.SpaceActed() || first.endedAtExit) return;
-    for (int c = 0; c < std::max(first.teleportChoices, 1); ++c)
-        for (const Rules::Arrows& arrows : detail::kArrowChoices) {
-            const auto [r, next] = tick(true, c, arrows);
-            visit(next, Input{true, arrows}, r.touched);
-        }
 }
 
 }  // namespace solver
