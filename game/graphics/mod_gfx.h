@@ -48,6 +48,7 @@ struct ResultCard {
     int32_t total = 0;   // all its fruit is worth
     int16_t minutesLeft = 0, secondsLeft = 0;
     bool newBest = false;
+    bool bestsKept = true;  // false in a run that keeps no records (a play-test, a replay)
 };
 void ShowResultCard(const ResultCard& card);
 void HideResultCard();

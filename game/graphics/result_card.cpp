@@ -48,6 +48,7 @@ std::string ResultCardLine(const ResultCard& card, int line) {
         case 2:
             return "Time left: " + rt::Str(card.minutesLeft) + ":" + TwoDigits(card.secondsLeft);
         case 3:
+            if (!card.bestsKept) return "No bests are kept in this run.";
             return card.newBest ? "A new best!" : "Your best stands.";
         case 4:
             return "Any key or click goes on";
@@ -72,11 +73,12 @@ void DrawResultCard(DirectDrawSurface7& back) {
     box->SetFontTransparency(true);
     int32_t y = y0 + 8;
     for (int line = 0; line < kResultCardLines; ++line) {
-        TextFont.bold = line == 0 || (line == 3 && shown->newBest);
+        const bool best = line == 3 && shown->newBest && shown->bestsKept;
+        TextFont.bold = line == 0 || best;
         box->SetFont(TextFont);
-        box->SetForeColor(line == 0                     ? RGB(200, 200, 230)
-                          : line == 3 && shown->newBest ? RGB(240, 200, 80)
-                                                        : RGB(128, 128, 128));
+        box->SetForeColor(line == 0 ? RGB(200, 200, 230)
+                          : best    ? RGB(240, 200, 80)
+                                    : RGB(128, 128, 128));
         box->DrawText(x0 + 12, y, ResultCardLine(*shown, line), false);
         y += line == 0 || line == 3 ? 15 : 12;
     }

@@ -8,6 +8,7 @@
 #include "game/platform/fatal_error.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
 
@@ -23,6 +24,9 @@ struct Snapshot {
 // before (Escape that skipped the intro) is no press.
 Snapshot last;
 bool haveLast = false;
+
+// Ctrl+R restarts the level.
+constexpr int kR = 19, kLeftControl = 29, kRightControl = 157;
 
 constexpr uint32_t Bit(dx7::ControllerButton b) {
     return 1u << static_cast<unsigned>(b);
@@ -71,6 +75,9 @@ void ReadCommandKeys() {
     };
 
     if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
+    const bool control = now.keys[kLeftControl] != 0 || now.keys[kRightControl] != 0;
+    if (LevelInPlay == rt::kTrue && Paused != rt::kTrue && control && pressed(kR))
+        ModProgress::RestartLevel();
     if (LevelInPlay == rt::kTrue) {
         if (GameOutcome != 0 && ModGFX::ResultCardShown()) {
             if (anyPressed()) ModGFX::HideResultCard();  // the end screen beneath stays

@@ -1,6 +1,8 @@
 // A click on the game window.
 #include "game/graphics/mod_gfx.h"
+#include "game/run/frmStartup.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
 
@@ -11,9 +13,13 @@ void GameFormClick() {
     if (LevelInPlay != rt::kTrue) {
         // The title screen: the first level begins.
         LevelInPlay = rt::kTrue;
-        LevelNumber = LevelForPassword();
+        // A level chosen from the launcher's list of levels reached, else the password's.
+        const frmStartup* launcher = frmStartup::Instance();
+        const int chosen = launcher ? launcher->ChosenLevel() : -1;
+        LevelNumber = chosen >= 0 ? static_cast<int16_t>(chosen) : LevelForPassword();
         EndLevel();
         ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);
+        ModProgress::LevelReached();
     } else if (Paused == rt::kTrue && ModGFX::ResultCardShown()) {
         ResumeGame();  // the result card: the next level goes on
     } else if (GameOutcome != 0) {

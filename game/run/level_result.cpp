@@ -7,7 +7,9 @@
 #include "game/platform/dx7.h"
 #include "game/run/level_bests.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
+#include "records/player_records.h"
 #include "rules/tiles.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
@@ -38,7 +40,16 @@ void SetBestLookup(BestLookup lookup) {
 }
 
 std::optional<LevelBest> RecordedBest(int16_t level) {
-    return bestLookup ? bestLookup(level) : std::nullopt;
+    if (bestLookup) return bestLookup(level);
+    // By default, the records of the run's player, when the run keeps them.
+    const records::PlayerRecords* kept = ModProgress::Records();
+    const records::LevelRecord* record = kept ? kept->Find(level) : nullptr;
+    if (!record || !record->finished) return std::nullopt;
+    return LevelBest{record->points, record->secondsLeft};
+}
+
+bool BestsKept() {
+    return bestLookup || ModProgress::Records();
 }
 
 bool IsNewBest(int16_t level, int32_t points, int32_t secondsLeft) {
@@ -90,7 +101,8 @@ void ShowSidePanel() {
         {"Fruit left", rt::Str(FruitLeft())},
         {"Best", best ? rt::Str(best->points) + " points, " +
                             Clock(best->secondsLeft / 60, best->secondsLeft % 60) + " left"
-                      : "none yet"},
+                 : BestsKept() ? "none yet"
+                               : "not kept"},
     });
 }
 
@@ -111,6 +123,7 @@ ModGFX::ResultCard CurrentLevelResult() {
     card.minutesLeft = GS::TimeLeftMinutes;
     card.secondsLeft = GS::TimeLeftSeconds;
     card.newBest = IsNewBest(card.level, card.points, card.minutesLeft * 60 + card.secondsLeft);
+    card.bestsKept = BestsKept();
     return card;
 }
 
