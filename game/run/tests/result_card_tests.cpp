@@ -185,6 +185,61 @@ TEST_F(ResultCardTest, OnTheLastLevelTheCardStandsOverTheCompletedScreenAndAClic
     EXPECT_THAT(LogFile(), testing::Contains("Closing program down"));
 }
 
+TEST_F(ResultCardTest, ThePlayersRecordsTellANewBestAndThePanelShowsTheBest) {
+    SetOptions({.name = "Card"});
+    std::vector<ModGFX::ResultCard> cards;
+    std::string bestOnLevelOne;
+    auto note = [&] {
+        When(
+            "note the card", [] { return true; },
+            [&] { cards.push_back(*ModGFX::CurrentResultCard()); });
+        PressEscape();
+    };
+    FinishTheOrchard();
+    note();
+    Run(60 * 1000);
+    // The same name again: level 1 now has its best, which the panel shows, and the same
+    // run again with no more time left is no new best.
+    Watch([&] {
+        const auto& rows = dx7::SidePanelRows();
+        if (GS::LevelNumber == 1 && rows.size() == 5 && rows[0].label == "Level 1")
+            bestOnLevelOne = rows[4].value;
+    });
+    FinishTheOrchard();
+    note();
+    Run(60 * 1000);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_TRUE(cards[0].bestsKept);
+    EXPECT_EQ(ModGFX::ResultCardLine(cards[0], 3), "A new best!");
+    EXPECT_THAT(bestOnLevelOne, testing::StartsWith("5 points, "));
+    EXPECT_FALSE(cards[1].newBest);
+    EXPECT_EQ(ModGFX::ResultCardLine(cards[1], 3), "Your best stands.");
+}
+
+TEST_F(ResultCardTest, APlayTestKeepsNoBestsAndItsCardSaysSo) {
+    std::optional<ModGFX::ResultCard> card;
+    When(
+        "walk right", [] { return GS::LevelInPlay == rt::kTrue && GS::PlayerX == 2; },
+        [] { dx7::SetKeyDown(dx7::DIK_RIGHT, true); });
+    When(
+        "on the exit", [] { return GS::PlayerX == 4; },
+        [] {
+            dx7::SetKeyDown(dx7::DIK_RIGHT, false);
+            dx7::SetKeyDown(dx7::DIK_SPACE, true);
+        });
+    When(
+        "the card", [] { return ModGFX::ResultCardShown(); },
+        [&card] {
+            dx7::SetKeyDown(dx7::DIK_SPACE, false);
+            card = *ModGFX::CurrentResultCard();
+            EXPECT_EQ(dx7::SidePanelRows().at(4).value, "not kept");
+        });
+    PressEscape();
+    RunPlayTest(Folder() / "levels" / "1.zvl");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(ModGFX::ResultCardLine(*card, 3), "No bests are kept in this run.");
+}
+
 TEST(LevelBests, MorePointsThenMoreTimeBeatTheRecordAndAnythingBeatsNone) {
     struct Case {
         int points, seconds;
