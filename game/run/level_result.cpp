@@ -100,7 +100,7 @@ void ShowSidePanel() {
         {"Points", rt::Str(LevelPointsGot()) + " of " + rt::Str(levelTotal)},
         {"Fruit left", rt::Str(FruitLeft())},
         {"Best", best ? rt::Str(best->points) + " points, " +
-                            Clock(best->secondsLeft / 60, best->secondsLeft % 60) + " left"
+                            Clock(best->secondsLeft / 60, best->secondsLeft % 60)
                  : BestsKept() ? "none yet"
                                : "not kept"},
     });
