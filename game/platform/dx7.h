@@ -302,7 +302,7 @@ void InstallFontSubstitutions();
 void SetFitToScreen(bool fit);
 bool FitToScreen();
 
-// A panel beside the picture, in the window's margins, when the window is wider than the
+// A panel beside the picture, in the window's right margin, when the window is wider than the
 // picture's 4:3 (a 16:9 or 16:10 screen) and the margin is wide enough: one row per entry,
 // a small label over its value. A window of the picture's shape shows none, and the picture
 // itself is never covered. Only the rows whose text changed are repainted; no rows, no panel.

@@ -32,7 +32,9 @@ PresentGeometry GeometryFor(QSize window, QSize source, bool fit) {
 PanelLayout PanelFor(QSize window, QRect shown, size_t rows) {
     PanelLayout layout;
     constexpr int kMinMargin = 96;
-    const int margin = shown.x();
+    // The right margin: the run-time log window, when it shows, stands at the top left.
+    const int left = shown.x() + shown.width();
+    const int margin = window.width() - left;
     if (rows == 0 || int64_t{window.width()} * 3 <= int64_t{window.height()} * 4 ||
         margin < kMinMargin)
         return layout;
@@ -44,7 +46,7 @@ PanelLayout PanelFor(QSize window, QRect shown, size_t rows) {
     const int gap = layout.valuePixels;
     int y = std::max(shown.y(), 0) + inset;
     for (size_t i = 0; i < rows && y + height <= window.height(); ++i) {
-        layout.rows.emplace_back(inset, y, width, height);
+        layout.rows.emplace_back(left + inset, y, width, height);
         y += height + gap;
     }
     return layout;

@@ -19,7 +19,7 @@ struct PresentGeometry {
 // (sharp-bilinear: pixels stay crisp and only their edges are blended).
 PresentGeometry GeometryFor(QSize window, QSize source, bool fit);
 
-// Where the side panel's rows go: in the left margin, when the window is wider than 4:3 and
+// Where the side panel's rows go: in the right margin, when the window is wider than 4:3 and
 // that margin is at least 96 pixels wide; no rows otherwise. Its text grows with the margin.
 struct PanelLayout {
     std::vector<QRect> rows;  // each a label over its value

@@ -219,13 +219,13 @@ TEST_F(GoldenTest, SidePanelInTheMarginsOfAWideWindow) {
     dx7::SetSidePanel(kPanelRows);
     ModGFX::DrawGameFrame();
     const QImage shot = WindowShot(*window_);
-    CompareImage(shot, "side_panel", {{0, 0, 320, 720}});
+    CompareImage(shot, "side_panel", {{960, 0, 320, 720}});
     // The picture itself is the level frame, unchanged.
     const QImage level = Shot();
     EXPECT_EQ(shot.copy(320, 120, 640, 480), level);
-    // The right margin stays black.
+    // The left margin stays black.
     for (int y = 0; y < 720; y += 7)
-        ASSERT_EQ(shot.pixel(1279, y), qRgb(0, 0, 0)) << y;
+        ASSERT_EQ(shot.pixel(0, y), qRgb(0, 0, 0)) << y;
     dx7::SetSidePanel({});
 }
 
@@ -236,7 +236,7 @@ TEST_F(GoldenTest, AFourByThreeWindowShowsNoPanel) {
     ModGFX::DrawGameFrame();
     const QImage shot = WindowShot(*window_);
     for (int y = 0; y < 768; ++y) {
-        for (int x = 0; x < 192; ++x)
+        for (int x = 832; x < 1024; ++x)
             ASSERT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
     }
     dx7::SetSidePanel({});
@@ -282,7 +282,7 @@ TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.paints, 1);
     const QRect painted = watch.region.boundingRect();
-    EXPECT_LT(painted.right(), 320);
+    EXPECT_GE(painted.left(), 1600);
     EXPECT_LT(painted.height(), 120);
     view->removeEventFilter(&watch);
     dx7::SetSidePanel({});

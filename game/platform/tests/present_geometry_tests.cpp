@@ -45,7 +45,7 @@ namespace {
 
 using dx7::detail::PanelFor;
 
-TEST(PresentGeometry, TheSidePanelTakesTheLeftMarginOfAWideWindowOnly) {
+TEST(PresentGeometry, TheSidePanelTakesTheRightMarginOfAWideWindowOnly) {
     struct Case {
         QSize window;
         bool fit;
