@@ -85,9 +85,8 @@ constexpr int LastSource() {
 constexpr unsigned kFirstSource = FirstSource();
 constexpr unsigned kSourceSpan = LastSource() - FirstSource();
 
-}  // namespace
-
-void StampLight(uint8_t* map, int x, int y, int radius) {
+// The stamp itself, inlined into the scan of StampLights.
+inline void Stamp(uint8_t* map, int x, int y, int radius) {
     const int end = kPattern.ringEnd[std::min(radius, kMaxRing)];
     // Most stamps lie wholly inside the grid and need no test per cell.
     if (x >= 4 && x < kWidth - 4 && y >= 4 && y < kHeight - 4) {
@@ -109,6 +108,12 @@ void StampLight(uint8_t* map, int x, int y, int radius) {
     }
 }
 
+}  // namespace
+
+void StampLight(uint8_t* map, int x, int y, int radius) {
+    Stamp(map, x, y, radius);
+}
+
 void StampLights(const uint8_t* floor, const uint8_t* value, int playerX, int playerY,
                  uint8_t* map) {
     // Every write keeps the brighter level, so the order of the stamps does not matter and
@@ -119,10 +124,10 @@ void StampLights(const uint8_t* floor, const uint8_t* value, int playerX, int pl
             if (floor[i] - kFirstSource > kSourceSpan) continue;
             const int light = kLightOf[floor[i]];
             if (light == kNoLight) continue;
-            StampLight(map, x, y, light == kFromValue ? value[i] : light);
+            Stamp(map, x, y, light == kFromValue ? value[i] : light);
         }
     }
-    StampLight(map, playerX, playerY, 4);
+    Stamp(map, playerX, playerY, 4);
 }
 
 }  // namespace Rules

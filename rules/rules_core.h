@@ -36,6 +36,7 @@ struct Player {
 
 struct Arrows {
     bool up = false, down = false, left = false, right = false;
+    bool operator==(const Arrows&) const = default;
 };
 
 // The step the arrow keys ask for from (x, y): later tests override earlier ones (Down over

@@ -1,6 +1,6 @@
 #pragma once
-// The level solver: a breadth-first search over input ticks from the start gate, stepping
-// the game's own tile rules (game/run/rules_core), for a shortest route to any exit.
+// The level solver: a breadth-first search over input ticks from the start gate, each played
+// through the game's own input tick (rules/input_tick.h), for a shortest route to any exit.
 #include <atomic>
 #include <string>
 #include <vector>

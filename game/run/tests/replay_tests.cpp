@@ -145,10 +145,13 @@ TEST_F(Replay, TheKeysOfEveryTickAndTheSeedPlayTheSameRunAgain) {
     SetUp();
     WriteLevels();
     size_t tick = 0;
+    bool readAKey = false;
     Rules::RecordingChooser redrawn(random);
-    ModMain::SetTickHooks(
-        {[&](const Rules::Keys&) { return tick < keys.size() ? keys[tick++] : Rules::Keys{}; },
-         redrawn.AsChooser()});
+    ModMain::SetTickHooks({[&](const Rules::Keys& read) {
+                               readAKey |= !(read == Rules::Keys{});
+                               return tick < keys.size() ? keys[tick++] : Rules::Keys{};
+                           },
+                           redrawn.AsChooser()});
     SkipIntro().ClickTitle();
     GoOnFromTheCard();
     When(
@@ -157,6 +160,7 @@ TEST_F(Replay, TheKeysOfEveryTickAndTheSeedPlayTheSameRunAgain) {
     Run();
     const Outcome replayed = Finish(redrawn);
     EXPECT_EQ(tick, keys.size());
+    EXPECT_FALSE(readAKey) << "the replay holds no key itself";
     EXPECT_EQ(replayed.points, recorded.points);
     EXPECT_EQ(replayed.minutes, recorded.minutes);
     EXPECT_EQ(replayed.seconds, recorded.seconds);
