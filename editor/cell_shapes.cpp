@@ -47,6 +47,15 @@ std::vector<QPoint> CellRectangle(QPoint a, QPoint b) {
     return cells;
 }
 
+std::vector<QPoint> CellRectangleOutline(QPoint a, QPoint b) {
+    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    std::vector<QPoint> cells;
+    for (const QPoint p : CellRectangle(a, b))
+        if (p.x() == left || p.x() == right || p.y() == top || p.y() == bottom) cells.push_back(p);
+    return cells;
+}
+
 std::vector<QPoint> FloodRegion(const std::array<uint8_t, levelfile::kCells>& floor, QPoint start) {
     std::vector<QPoint> region;
     if (!InGrid(start)) return region;

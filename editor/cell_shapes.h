@@ -16,6 +16,9 @@ namespace ModEditor {
 std::vector<QPoint> CellLine(QPoint a, QPoint b);
 // The cells of the rectangle with corners a and b, clipped to the grid.
 std::vector<QPoint> CellRectangle(QPoint a, QPoint b);
+// The border of that rectangle only (as the rectangle is, before clipping), clipped to the
+// grid: a rectangle dragged past the edge has no side there.
+std::vector<QPoint> CellRectangleOutline(QPoint a, QPoint b);
 // The 4-connected region of cells around start that hold start's code.
 std::vector<QPoint> FloodRegion(const std::array<uint8_t, levelfile::kCells>& floor, QPoint start);
 

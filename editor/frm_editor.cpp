@@ -42,6 +42,7 @@ frmEditor::frmEditor(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Zephyrvale 1 Editor"));
     BuildControls();
     BuildMenus();
+    recovery_ = new Recovery::Keeper(this);
     ModEditor::AttachView(this);
 }
 
@@ -59,6 +60,9 @@ void frmEditor::BuildMenus() {
     mnuNew = add(file, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuOpen = add(file, QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuSave = add(file, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuExportPicture =
+        add(file, QStringLiteral("&Export Picture..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuExportLitPicture = file->addAction(QStringLiteral("Export &Lit Picture..."));
     file->addSeparator();
     mnuQuit = add(file, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     BuildEditMenu();
@@ -75,6 +79,8 @@ void frmEditor::BuildMenus() {
     connect(mnuNew, &QAction::triggered, this, [] { ModEditor::New(); });
     connect(mnuOpen, &QAction::triggered, this, [] { ModEditor::Open(); });
     connect(mnuSave, &QAction::triggered, this, [] { ModEditor::Save(); });
+    connect(mnuExportPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(false); });
+    connect(mnuExportLitPicture, &QAction::triggered, this, [] { ModEditor::ExportPicture(true); });
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuGenOptions, &QAction::triggered, this, &frmEditor::mnuGenOptions_Click);
     connect(mnuRedraw, &QAction::triggered, this, [] { ModEditor::RedrawLevel(); });
@@ -144,8 +150,10 @@ bool frmEditor::ScreenAccepted(QSize screen) {
 
 bool frmEditor::Form_Load(QSize screen) {
     if (ScreenAccepted(screen)) {
-        // The editor opens on the level of New, drawn, with the default set in the palette.
+        // The editor opens on the level of New, drawn, with the default set in the palette,
+        // or on the level an editor that ended before saving left behind.
         ModEditor::StartUp();
+        recovery_->OfferLeftOver();
         return true;
     }
     ModEditor::Ask().Message(ModEditor::MessageIcon::Critical,
@@ -231,6 +239,10 @@ void frmEditor::PalettePictureChanged() {
     SelectedBlockChanged();
 }
 
+void frmEditor::LevelOnDisk() {
+    recovery_->MarkSaved();
+}
+
 void frmEditor::mnuGenOptions_Click() {
     {
         ModEditor::LevelStep step(QStringLiteral("General Options"));
@@ -238,8 +250,9 @@ void frmEditor::mnuGenOptions_Click() {
         dialog.exec();
         step.Finish();
     }
-    // Okay or Cancel alike; a set that cannot be loaded keeps the previous picture.
-    ModEditor::LoadPalettePicture(ModEditor::GraphicsSet);
+    // Okay or Cancel alike; a set that cannot be loaded keeps the previous picture. The canvas
+    // follows the palette, so what is painted matches what is offered.
+    if (ModEditor::LoadPalettePicture(ModEditor::GraphicsSet)) ModEditor::DrawWholeCanvas();
 }
 
 void frmEditor::mnuLightOptions_Click() {
@@ -252,6 +265,7 @@ void frmEditor::mnuLightOptions_Click() {
 void frmEditor::closeEvent(QCloseEvent* event) {
     if (ModEditor::Ask().AskYesNo(QStringLiteral("Are you sure that you want to quit?"),
                                   QStringLiteral("Quit"))) {
+        recovery_->Quit();
         event->accept();
     } else {
         event->ignore();

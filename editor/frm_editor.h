@@ -9,10 +9,13 @@
 #include "editor/canvas_box.h"
 #include "editor/history.h"
 #include "editor/mod_editor.h"
+#include "editor/recovery.h"
+#include "editor/selection.h"
 
 class QAction;
 class QMenu;
 class QPainter;
+class frmCampaign;
 class frmLevelCheck;
 class PlayTester;
 class QToolBar;
@@ -40,7 +43,7 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void SetScrlBlokValue(int value);
 
     // The drawing tools; each use of one is one undo step.
-    enum class Tool { Brush, Rectangle, Line, Fill, Pick };
+    enum class Tool { Brush, Rectangle, Line, Fill, Pick, Select };
     Tool ActiveTool() const { return tool_; }
     void SetTool(Tool tool);
     static QString ToolName(Tool tool);
@@ -53,11 +56,15 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void RefreshCanvas() override;
     void PalettePictureChanged() override;
     void SelectedBlockChanged() override;
+    void LevelOnDisk() override;
+    Recovery::Keeper* RecoveryKeeper() const { return recovery_; }
 
     // The window's controls, named as the design names them.
     QAction* mnuNew;
     QAction* mnuOpen;
     QAction* mnuSave;
+    QAction* mnuExportPicture;
+    QAction* mnuExportLitPicture;
     QAction* mnuQuit;
     QAction* mnuGenOptions;
     QAction* mnuRedraw;
@@ -65,6 +72,8 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuLightOptions;
     QAction* mnuPlayTest;  // Level > Play-test (F5)
     QAction* mnuCheck;     // Level > Check (F6)
+    QAction* mnuCampaign;  // Level > Campaign (F7)
+    frmCampaign* CampaignWindow() const { return campaign_; }
     // The Level Check window, made on the first Check; the play-tests under way.
     frmLevelCheck* LevelCheckWindow() const { return levelCheck_; }
     PlayTester* PlayTests() const { return playTests_; }
@@ -75,6 +84,16 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     QAction* mnuLine;
     QAction* mnuFill;
     QAction* mnuPick;
+    QAction* mnuSelect;
+    QAction* mnuCut;
+    QAction* mnuCopy;
+    QAction* mnuPaste;
+    QAction* mnuDelete;
+    QAction* mnuSelectAll;
+    QAction* mnuCancel;  // Esc: drops the stamp, cancels a drag, or ends the selection
+    // The selected cells, and the stamp that follows the mouse after Paste.
+    std::optional<QRect> Selection() const { return selection_; }
+    bool Stamping() const { return stamp_.has_value(); }
     QAction* mnuValues;
     QAction* mnuGrid;
     QAction* mnuZoomIn;
@@ -108,8 +127,32 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void BuildPlayAndCheck(QMenu* level);
     void mnuPlayTest_Click();
     void mnuCheck_Click();
+    void mnuCampaign_Click();
+
+  public:
+    // Puts the cell cursor on a cell and marks it, scrolled into view (a problem clicked in
+    // the Level Check).
+    void ShowCell(int x, int y);
+    std::optional<QPoint> MarkedCell() const { return markedCell_; }
+
+  private:
     void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
+    // Cut, Copy, Paste, Delete and Select All, and Esc.
+    void BuildSelectionActions(QMenu* edit);
+    void BeginSelection(QPoint cell);
+    void DragSelection(QPoint cell);
+    void CopySelection();
+    void CutSelection();
+    void DeleteSelection();
+    void SelectAll();
+    void StartStamp();
+    void MoveStamp(QPoint cell);
+    void PlaceStamp();
+    void DropStamp();
+    void CancelAction();
+    void UpdateSelectionActions();
+    void PaintSelection(QPainter& painter) const;
     void BuildToolsAndView();
     void BuildControls();
     void Form_Resize();
@@ -141,7 +184,9 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     void UpdateToolStatus();
 
     QWidget* client_;
+    Recovery::Keeper* recovery_;
     frmLevelCheck* levelCheck_ = nullptr;
+    frmCampaign* campaign_ = nullptr;
     PlayTester* playTests_ = nullptr;
     QLabel* selectedText_;
     Tool tool_ = Tool::Brush;
@@ -150,4 +195,15 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::optional<QPoint> dragCell_;
     std::optional<QPoint> shapeStart_;
     std::vector<QPoint> shapeShown_;
+    bool shapeOutline_ = false;   // Shift held: the Rectangle draws its border only
+    bool dragCancelled_ = false;  // Esc in a drag: the rest of it until the release is ignored
+    QPoint hoverCell_{0, 0};
+    std::optional<QPoint> markedCell_;
+    std::optional<QRect> selection_;
+    std::optional<QRect> selectionBefore_;  // while a new one is dragged
+    std::optional<QPoint> selectStart_;
+    std::optional<ModEditor::Clip> clipboard_;
+    std::optional<ModEditor::Clip> stamp_;
+    QPoint stampAt_;
+    std::vector<QPoint> stampShown_;
 };

@@ -2,12 +2,16 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QScrollBar>
 
+#include "editor/frm_campaign.h"
 #include "editor/frm_editor.h"
 #include "editor/frm_level_check.h"
 #include "editor/mod_editor.h"
 #include "editor/play_tester.h"
 #include "editor/prompts.h"
+#include "levelfile/graphics_set.h"
 #include "levelfile/level.h"
 
 namespace {
@@ -33,6 +37,9 @@ void frmEditor::BuildPlayAndCheck(QMenu* level) {
     mnuCheck->setShortcut(QKeySequence(Qt::Key_F6));
     connect(mnuPlayTest, &QAction::triggered, this, &frmEditor::mnuPlayTest_Click);
     connect(mnuCheck, &QAction::triggered, this, &frmEditor::mnuCheck_Click);
+    mnuCampaign = level->addAction(QStringLiteral("C&ampaign"));
+    mnuCampaign->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(mnuCampaign, &QAction::triggered, this, &frmEditor::mnuCampaign_Click);
     playTests_ = new PlayTester(this);
     connect(playTests_, &PlayTester::Ended, this,
             [this] { SetStatus(QStringLiteral("Play-test ended")); });
@@ -40,7 +47,11 @@ void frmEditor::BuildPlayAndCheck(QMenu* level) {
 }
 
 void frmEditor::mnuPlayTest_Click() {
-    const QString failure = playTests_->Start(ModEditor::Level, ModEditor::LevelFile);
+    PlayTester::Desk desk{frameGeometry(), QRect()};
+    if (const QScreen* screen = this->screen()) desk.screen = screen->availableGeometry();
+    const QString failure = playTests_->Start(
+        ModEditor::Level, ModEditor::LevelFile,
+        desk.screen.isEmpty() ? std::nullopt : std::optional<PlayTester::Desk>(desk));
     if (!failure.isEmpty()) {
         ModEditor::Ask().Message(ModEditor::MessageIcon::Critical, failure,
                                  QStringLiteral("Play-test"));
@@ -53,6 +64,7 @@ void frmEditor::mnuCheck_Click() {
     if (!levelCheck_) {
         levelCheck_ = new frmLevelCheck(this);
         connect(levelCheck_, &frmLevelCheck::RouteChanged, picBox, qOverload<>(&QWidget::update));
+        connect(levelCheck_, &frmLevelCheck::ShowCell, this, &frmEditor::ShowCell);
         // F5 and F6 work from the check window too, where the designer's eyes are.
         levelCheck_->addAction(mnuPlayTest);
         levelCheck_->addAction(mnuCheck);
@@ -64,7 +76,46 @@ void frmEditor::mnuCheck_Click() {
     levelCheck_->activateWindow();
 }
 
+void frmEditor::mnuCampaign_Click() {
+    if (!campaign_) {
+        campaign_ = new frmCampaign(this);
+        connect(campaign_, &frmCampaign::OpenLevel, this,
+                [](const QString& path) { ModEditor::ReadLevelFile(path); });
+        campaign_->addAction(mnuCampaign);
+        campaign_->move(geometry().left() + 48, geometry().top() + 64);
+    } else {
+        campaign_->LookAgain();  // files may have been saved since
+    }
+    campaign_->show();
+    campaign_->raise();
+    campaign_->activateWindow();
+}
+
+void frmEditor::ShowCell(int x, int y) {
+    if (x < 0 || y < 0 || x >= levelfile::kWidth || y >= levelfile::kHeight) return;
+    markedCell_ = QPoint(x, y);
+    const int cellPixels = levelfile::kTileSize * picBox->Zoom();
+    Shape1->move(x * cellPixels, y * cellPixels);
+    // A zoomed canvas scrolls so that the cell stands in the middle of its panel.
+    ScrlCanvasH->setValue(x * cellPixels - picContainer2->width() / 2);
+    ScrlCanvasV->setValue(y * cellPixels - picContainer2->height() / 2);
+    SetStatus(QStringLiteral("X=%1   Y=%2    Floor(%1,%2) = %3    Value(%1,%2) = %4")
+                  .arg(x)
+                  .arg(y)
+                  .arg(ModEditor::Floor(x, y))
+                  .arg(ModEditor::Value(x, y)));
+    picBox->update();
+}
+
 void frmEditor::PaintRoute(QPainter& painter) const {
+    if (markedCell_) {
+        // The cell a problem is about: a red frame until the next click on the canvas.
+        painter.save();
+        painter.setPen(QPen(QColor(255, 40, 40), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(markedCell_->x() * 16.0 - 2, markedCell_->y() * 16.0 - 2, 20, 20));
+        painter.restore();
+    }
     if (!levelCheck_) return;
     const std::optional<frmLevelCheck::Route> route = levelCheck_->RouteToShow();
     if (!route || route->cells.empty()) return;

@@ -105,6 +105,8 @@ void frmEditor::Form_MouseMove() {
 void frmEditor::picBloks_MouseDown(QMouseEvent* event) {
     const int row = CellOf(event->position().y());
     if (row < 0 || row > 255) return;
+    // A block from the palette comes without a value: painting keeps the cells' values.
+    ModEditor::SelectedValue.reset();
     SelectBlock(row);
 }
 
@@ -125,6 +127,15 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
     const int row = CellOf(at.y());
     if (!InGrid(col, row)) return;
     const QPoint cell(col, row);
+    dragCancelled_ = false;
+    if (markedCell_) {
+        markedCell_.reset();
+        picBox->update();
+    }
+    if (stamp_) {
+        if (event->button() == Qt::LeftButton) PlaceStamp();
+        return;
+    }
     if (event->button() == Qt::MiddleButton ||
         (event->button() == Qt::LeftButton && tool_ == Tool::Pick)) {
         PickCell(col, row);
@@ -139,7 +150,7 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
     switch (tool_) {
         case Tool::Brush:
             stroke_.emplace(QStringLiteral("Paint"));
-            stroke_->Paint(col, row, ModEditor::SelectedBlock);
+            stroke_->Paint(col, row, ModEditor::SelectedBlock, ModEditor::SelectedValue);
             picBox->UpdateCell(col, row);
             dragCell_ = cell;
             mnuUndo->setEnabled(true);  // the stroke so far can be taken back
@@ -147,17 +158,21 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
         case Tool::Rectangle:
         case Tool::Line:
             shapeStart_ = cell;
+            shapeOutline_ = event->modifiers() & Qt::ShiftModifier;
             ShowShape(cell);
             break;
         case Tool::Fill: {
             ModEditor::Stroke fill(QStringLiteral("Fill"));
             for (const QPoint p : ModEditor::FloodRegion(ModEditor::Level.floor, cell))
-                fill.Paint(p.x(), p.y(), ModEditor::SelectedBlock);
+                fill.Paint(p.x(), p.y(), ModEditor::SelectedBlock, ModEditor::SelectedValue);
             fill.Finish();
             RefreshCanvas();
             break;
         }
         case Tool::Pick:
+            break;
+        case Tool::Select:
+            BeginSelection(cell);
             break;
     }
     // The cell's new code shows at once, not only at the next move.
@@ -166,14 +181,25 @@ void frmEditor::picBox_MouseDown(QMouseEvent* event) {
 
 void frmEditor::picBox_MouseUp(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (dragCancelled_) {
+        dragCancelled_ = false;
+        return;
+    }
+    if (selectStart_) {
+        selectStart_.reset();
+        selectionBefore_.reset();
+        UpdateSelectionActions();
+        return;
+    }
     if (shapeStart_) {
         const QPointF at = picBox->ToImage(event->position());
         const QPoint end(CellOf(at.x()), CellOf(at.y()));
+        shapeOutline_ = event->modifiers() & Qt::ShiftModifier;
         const std::vector<QPoint> cells = ShapeCells(end);
         ClearShape();
         ModEditor::Stroke shape(ToolName(tool_));
         for (const QPoint p : cells)
-            shape.Paint(p.x(), p.y(), ModEditor::SelectedBlock);
+            shape.Paint(p.x(), p.y(), ModEditor::SelectedBlock, ModEditor::SelectedValue);
         shape.Finish();
         RefreshCanvas();
         if (InGrid(end.x(), end.y())) SetStatus(CanvasStatus(end.x(), end.y()));
@@ -188,18 +214,24 @@ void frmEditor::picBox_MouseMove(QMouseEvent* event) {
     const int row = CellOf(at.y());
     const int cellPixels = levelfile::kTileSize * picBox->Zoom();
     Shape1->move(col * cellPixels, row * cellPixels);
+    const QPoint here(col, row);
+    hoverCell_ = here;
+    if (stamp_) MoveStamp(here);
     // Exactly the left button: with another button held as well nothing is painted.
-    if (event->buttons() == Qt::LeftButton) {
-        const QPoint here(col, row);
+    if (event->buttons() == Qt::LeftButton && !dragCancelled_) {
         if (shapeStart_) {
+            shapeOutline_ = event->modifiers() & Qt::ShiftModifier;
             ShowShape(here);
+        } else if (selectStart_) {
+            DragSelection(here);
         } else if (tool_ == Tool::Brush) {
             // Moves arrive some cells apart in a fast drag: the cells between the last two
             // positions are painted as well.
             if (!stroke_) stroke_.emplace(QStringLiteral("Paint"));
             for (const QPoint cell : ModEditor::CellLine(dragCell_.value_or(here), here)) {
                 if (!InGrid(cell.x(), cell.y())) continue;
-                stroke_->Paint(cell.x(), cell.y(), ModEditor::SelectedBlock);
+                stroke_->Paint(cell.x(), cell.y(), ModEditor::SelectedBlock,
+                               ModEditor::SelectedValue);
                 picBox->UpdateCell(cell.x(), cell.y());
             }
             dragCell_ = here;
@@ -222,7 +254,9 @@ void frmEditor::FinishStroke() {
 
 std::vector<QPoint> frmEditor::ShapeCells(QPoint to) const {
     if (!shapeStart_) return {};
-    if (tool_ == Tool::Rectangle) return ModEditor::CellRectangle(*shapeStart_, to);
+    if (tool_ == Tool::Rectangle)
+        return shapeOutline_ ? ModEditor::CellRectangleOutline(*shapeStart_, to)
+                             : ModEditor::CellRectangle(*shapeStart_, to);
     std::vector<QPoint> cells;
     for (const QPoint p : ModEditor::CellLine(*shapeStart_, to))
         if (InGrid(p.x(), p.y())) cells.push_back(p);
@@ -248,7 +282,11 @@ void frmEditor::ClearShape() {
 }
 
 void frmEditor::PickCell(int col, int row) {
+    // The value comes along: a picked exit paints exits to the same level.
+    ModEditor::SelectedValue = ModEditor::Value(col, row);
     SelectBlock(ModEditor::Floor(col, row));
+    SetStatus(QStringLiteral("Selected Block = ") + QString::number(ModEditor::SelectedBlock) +
+              QStringLiteral("    Value = ") + QString::number(*ModEditor::SelectedValue));
 }
 
 void frmEditor::AskCellValue(int col, int row) {
@@ -256,12 +294,22 @@ void frmEditor::AskCellValue(int col, int row) {
         QStringLiteral("Please enter a value for this tile..."), QStringLiteral("New Value"),
         QString::number(ModEditor::Value(col, row)));
     if (!typed || typed->isEmpty()) return;
-    // The number at the start of the text, halves to even; out of range leaves the value.
+    // The number at the start of the text, halves to even; out of range leaves the value,
+    // and says so.
     const double number = rt::RoundHalfEven(rt::LeadingNumber(typed->toStdString()));
-    if (number < 0 || number > 255) return;
+    if (number < 0 || number > 255) {
+        ModEditor::Ask().Message(
+            ModEditor::MessageIcon::Warning,
+            QStringLiteral("A cell's value must lie from 0 to 255; %1 is outside that range. The "
+                           "cell keeps its value %2.")
+                .arg(typed->trimmed())
+                .arg(ModEditor::Value(col, row)),
+            QStringLiteral("New Value"));
+        return;
+    }
     const uint8_t before = ModEditor::Value(col, row);
     ModEditor::Value(col, row) = static_cast<uint8_t>(number);
     ModEditor::RecordValue(col, row, before);
-    picBox->UpdateCell(col, row);  // values may be shown on the canvas
+    picBox->UpdateCell(col, row);       // values may be shown on the canvas
     SetStatus(CanvasStatus(col, row));  // the new value shows at once, as a new code does
 }

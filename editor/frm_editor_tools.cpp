@@ -45,6 +45,7 @@ void frmEditor::BuildEditMenu() {
     connect(&history, &QUndoStack::indexChanged, this, refresh);
     connect(&history, &QUndoStack::cleanChanged, this, refresh);
     refresh();
+    BuildSelectionActions(edit);
 }
 
 QString frmEditor::ToolName(Tool tool) {
@@ -59,6 +60,8 @@ QString frmEditor::ToolName(Tool tool) {
             return QStringLiteral("Fill");
         case Tool::Pick:
             return QStringLiteral("Pick");
+        case Tool::Select:
+            return QStringLiteral("Select");
     }
     return {};
 }
@@ -94,6 +97,7 @@ void frmEditor::BuildToolsAndView() {
     mnuLine = tool(Tool::Line, QStringLiteral("&Line"), Qt::Key_L);
     mnuFill = tool(Tool::Fill, QStringLiteral("&Fill"), Qt::Key_F);
     mnuPick = tool(Tool::Pick, QStringLiteral("&Pick"), Qt::Key_I);
+    mnuSelect = tool(Tool::Select, QStringLiteral("&Select"), Qt::Key_S);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuValues = view->addAction(QStringLiteral("&Values"));
@@ -125,7 +129,7 @@ void frmEditor::SetTool(Tool tool) {
     FinishStroke();
     ClearShape();
     tool_ = tool;
-    QAction* const actions[] = {mnuBrush, mnuRectangle, mnuLine, mnuFill, mnuPick};
+    QAction* const actions[] = {mnuBrush, mnuRectangle, mnuLine, mnuFill, mnuPick, mnuSelect};
     actions[static_cast<int>(tool)]->setChecked(true);  // the group unchecks the others
     UpdateToolStatus();
 }
@@ -144,7 +148,10 @@ void frmEditor::SelectedBlockChanged() {
         picture = QPixmap::fromImage(set.copy(tile).scaled(picture.size()));
     lblSelected->setPixmap(picture);
     lblSelected->setToolTip(ModEditor::TileDescription(code));
-    selectedText_->setText(ModEditor::TileDescription(code));
+    QString text = ModEditor::TileDescription(code);
+    if (ModEditor::SelectedValue)
+        text += QStringLiteral(", value ") + QString::number(*ModEditor::SelectedValue);
+    selectedText_->setText(text);
 }
 
 void frmEditor::SetZoom(int zoom) {

@@ -72,6 +72,10 @@ frmLevelCheck::frmLevelCheck(QWidget* parent, Snapshot snapshot,
     connect(cmdCheck, &QPushButton::clicked, this, &frmLevelCheck::CheckNow);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLevelCheck::cmdCancel_Click);
     connect(chkShowRoute, &QCheckBox::toggled, this, &frmLevelCheck::RouteChanged);
+    connect(lstProblems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QVariant cell = item->data(Qt::UserRole);
+        if (cell.isValid()) emit ShowCell(cell.toPoint().x(), cell.toPoint().y());
+    });
 
     runner_ = std::make_unique<LevelCheckRunner>(
         this,
@@ -123,9 +127,9 @@ void frmLevelCheck::CheckNow() {
     levelfile::Level level = snapshot_();
     seen_ = level;
     lstProblems->clear();
-    const std::vector<std::string> problems = LevelCheck::FindProblems(level);
-    for (const std::string& p : problems)
-        lstProblems->addItem(Q(p));
+    const std::vector<LevelCheck::Problem> problems = LevelCheck::FindCellProblems(level);
+    for (const LevelCheck::Problem& p : problems)
+        AddProblem(p.text, p.x, p.y);
     if (problems.empty()) lstProblems->addItem(QStringLiteral("No problems found"));
     if (!checked_ || *checked_ != level) MarkOutOfDate();
     checked_ = level;
@@ -155,6 +159,14 @@ void frmLevelCheck::Finished(const solver::Solution& solution, uint64_t ticket) 
     upToDate_ = true;
     cmdCancel->setEnabled(false);
     lblVerdict->setText(Q(LevelCheck::Verdict(solution, level)));
+    // What the solver found joins the list: "No problems found" never stands beside a level
+    // that cannot be won.
+    const std::vector<LevelCheck::Problem> found = LevelCheck::SolverProblems(solution, level);
+    if (!found.empty() && lstProblems->count() == 1 &&
+        lstProblems->item(0)->text() == QStringLiteral("No problems found"))
+        lstProblems->clear();
+    for (const LevelCheck::Problem& p : found)
+        AddProblem(p.text, p.x, p.y);
     lblVerdict->setEnabled(true);
     const std::string warning = LevelCheck::TrapWarning(solution);
     lblWarning->setText(Q(warning));
@@ -163,6 +175,15 @@ void frmLevelCheck::Finished(const solver::Solution& solution, uint64_t ticket) 
     txtRoute->setPlainText(solution.reachable ? Q(solver::FormatRoute(solution.route)) : QString());
     SetStatus(QStringLiteral("Up to date (%1 states searched)").arg(solution.statesSearched));
     emit RouteChanged();
+}
+
+void frmLevelCheck::AddProblem(const std::string& text, int x, int y) {
+    auto* item = new QListWidgetItem(Q(text), lstProblems);
+    if (x >= 0 && y >= 0) {
+        item->setData(Qt::UserRole, QPoint(x, y));
+        item->setToolTip(
+            QStringLiteral("Click to see the cell (%1,%2) on the canvas").arg(x).arg(y));
+    }
 }
 
 void frmLevelCheck::SetStatus(const QString& text) {

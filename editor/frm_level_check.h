@@ -69,6 +69,8 @@ class frmLevelCheck : public QWidget {
   signals:
     // The route to show appeared, changed or went away.
     void RouteChanged();
+    // A problem about one cell was clicked: the canvas shows that cell.
+    void ShowCell(int x, int y);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +81,7 @@ class frmLevelCheck : public QWidget {
     void MarkOutOfDate();
     void cmdCancel_Click();
     void SetStatus(const QString& text);
+    void AddProblem(const std::string& text, int x, int y);
 
     Snapshot snapshot_;
     QTimer* look_;

@@ -127,7 +127,7 @@ void LevelStep::Finish() {
 
 Stroke::Stroke(QString name) : name_(std::move(name)) {}
 
-void Stroke::Paint(int x, int y, uint8_t code) {
+void Stroke::Paint(int x, int y, uint8_t code, std::optional<uint8_t> value) {
     if (!InGrid(QPoint(x, y))) return;
     const int i = levelfile::CellIndex(x, y);
     if (!touched_[i]) {
@@ -136,7 +136,20 @@ void Stroke::Paint(int x, int y, uint8_t code) {
             {static_cast<uint16_t>(i), Level.floor[i], code, Level.value[i], Level.value[i]});
     }
     Level.floor[i] = code;
+    if (value) Level.value[i] = *value;
     DrawCell(x, y);
+}
+
+void Stroke::Cancel() {
+    for (const CellChange& c : cells_) {
+        Level.floor[c.index] = c.floorBefore;
+        Level.value[c.index] = c.valueBefore;
+        DrawCell(c.index % levelfile::kWidth, c.index / levelfile::kWidth);
+    }
+    if (!cells_.empty())
+        if (EditorView* view = View()) view->RefreshCanvas();
+    cells_.clear();
+    touched_.fill(false);
 }
 
 void Stroke::Finish() {
@@ -144,7 +157,9 @@ void Stroke::Finish() {
     for (const CellChange& c : cells_) {
         CellChange now = c;
         now.floorAfter = Level.floor[c.index];
-        if (now.floorAfter != now.floorBefore) changed.push_back(now);
+        now.valueAfter = Level.value[c.index];
+        if (now.floorAfter != now.floorBefore || now.valueAfter != now.valueBefore)
+            changed.push_back(now);
     }
     cells_.clear();
     touched_.fill(false);

@@ -58,9 +58,12 @@ class LevelStep {
 class Stroke {
   public:
     explicit Stroke(QString name);
-    // Floor(x, y) = code, drawn into the canvas's back image; cells outside the grid are
-    // skipped. The caller refreshes the canvas.
-    void Paint(int x, int y, uint8_t code);
+    // Floor(x, y) = code (and Value(x, y) = value, when one is given), drawn into the
+    // canvas's back image; cells outside the grid are skipped. The caller refreshes the canvas.
+    void Paint(int x, int y, uint8_t code, std::optional<uint8_t> value = std::nullopt);
+    // Puts back every cell the stroke touched, as before it (Esc in the middle of a drag);
+    // nothing is recorded.
+    void Cancel();
     // Records the stroke as one step (none when no cell changed).
     void Finish();
 

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "editor/mod_editor.h"
-#include "rules/tiles.h"
 #include "levelfile/graphics_set.h"
 #include "pictures/pictures.h"
+#include "rules/tiles.h"
 #include "runtime/error.h"
 #include "runtime/user_folders.h"
 
@@ -79,7 +79,31 @@ std::string ClockText(int ms) {
 }
 
 std::vector<std::string> FindProblems(const levelfile::Level& level) {
-    std::vector<std::string> problems;
+    std::vector<std::string> texts;
+    for (Problem& p : FindCellProblems(level))
+        texts.push_back(std::move(p.text));
+    return texts;
+}
+
+std::vector<Problem> SolverProblems(const solver::Solution& s, const levelfile::Level& level) {
+    std::vector<Problem> problems;
+    if (s.cancelled || s.tooLarge) return problems;
+    if (!s.reachable) {
+        for (const solver::Blocker& b : s.blockers)
+            problems.push_back({b.text, b.x, b.y});
+        return problems;
+    }
+    if (!s.inTime)
+        problems.push_back({"The clock runs out first: the shortest route takes " +
+                                Seconds(s.RouteMs()) + ", the clock gives " +
+                                ClockText(solver::TimeLimitMs(level)),
+                            s.exitX, s.exitY});
+    return problems;
+}
+
+std::vector<Problem> FindCellProblems(const levelfile::Level& level) {
+    std::vector<Problem> problems;
+    auto at = [](int i) { return std::pair{i % levelfile::kWidth, i / levelfile::kWidth}; };
     std::vector<int> gates;
     std::map<int, std::vector<int>> exitsTo;  // level number -> exit cells
     std::map<int, std::vector<int>> pads;     // teleporter code -> its cells
@@ -93,22 +117,30 @@ std::vector<std::string> FindProblems(const levelfile::Level& level) {
                 exitsTo[level.value[static_cast<size_t>(i)]].push_back(i);
             if (Tiles::IsTeleporter(code)) pads[code].push_back(i);
         }
-    if (gates.empty()) problems.push_back("No start gate");
+    auto add = [&](std::string text, int cell = -1) {
+        if (cell < 0) {
+            problems.push_back({std::move(text)});
+            return;
+        }
+        const auto [x, y] = at(cell);
+        problems.push_back({std::move(text), x, y});
+    };
+    if (gates.empty()) add("No start gate");
     if (gates.size() > 1)
-        problems.push_back(std::to_string(gates.size()) + " start gates, at " + CellList(gates) +
-                           ": the player starts on the last one, " + Cell(gates.back()));
+        add(std::to_string(gates.size()) + " start gates, at " + CellList(gates) +
+                ": the player starts on the last one, " + Cell(gates.back()),
+            gates.back());
     for (const auto& [n, cells] : exitsTo)
         if (!LevelFileExists(n))
-            problems.push_back("Level " + std::to_string(n) + " has no file, so " +
-                               (cells.size() > 1 ? "the exits at " : "the exit at ") +
-                               CellList(cells) + (cells.size() > 1 ? " end" : " ends") +
-                               " the game");
+            add("Level " + std::to_string(n) + " has no file, so " +
+                    (cells.size() > 1 ? "the exits at " : "the exit at ") + CellList(cells) +
+                    (cells.size() > 1 ? " end" : " ends") + " the game",
+                cells.front());
     for (const auto& [code, cells] : pads)
         if (cells.size() == 1)
-            problems.push_back("The teleporter at " + Cell(cells[0]) + " has no partner");
-    if (std::string g = GraphicsSetProblem(level.graphicsSet); !g.empty())
-        problems.push_back(std::move(g));
-    if (solver::TimeLimitMs(level) <= 0) problems.push_back("The time limit is 0:00");
+            add("The teleporter at " + Cell(cells[0]) + " has no partner", cells[0]);
+    if (std::string g = GraphicsSetProblem(level.graphicsSet); !g.empty()) add(std::move(g));
+    if (solver::TimeLimitMs(level) <= 0) add("The time limit is 0:00");
     return problems;
 }
 

@@ -15,6 +15,19 @@ namespace LevelCheck {
 // folders (the game's, beside the editor); quick enough for the window's thread.
 std::vector<std::string> FindProblems(const levelfile::Level& level);
 
+// A problem with the cell it is about (-1, -1 when it is about the whole level).
+struct Problem {
+    std::string text;
+    int x = -1, y = -1;
+    bool operator==(const Problem&) const = default;
+};
+// FindProblems with their cells.
+std::vector<Problem> FindCellProblems(const levelfile::Level& level);
+// What the solver found wrong: what keeps every exit out of reach (as zvlevel solve says it),
+// or a clock that runs out before the shortest route ends.
+std::vector<Problem> SolverProblems(const solver::Solution& solution,
+                                    const levelfile::Level& level);
+
 // "Winnable in 12.3 s of 0:30 (184 input ticks)", or why not.
 std::string Verdict(const solver::Solution& solution, const levelfile::Level& level);
 // A warning for places from which no exit can be reached any more; empty when there are none.

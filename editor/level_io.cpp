@@ -1,6 +1,9 @@
 // File > Open and File > Save: the level file through the file dialog.
+#include <QFileInfo>
 #include <QString>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/mod_editor.h"
 #include "editor/prompts.h"
@@ -70,6 +73,14 @@ void Open() {
 void Save() {
     const QString path = Ask().AskFileName(LevelDialog(true));
     if (path.isEmpty()) return;
+    // Typing "1" must not silently destroy the campaign's first level.
+    std::error_code ec;
+    if (std::filesystem::exists(ToPath(path), ec) &&
+        !Ask().AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(path).fileName()),
+                        QStringLiteral("Save..."))) {
+        return;
+    }
     WriteLevelFile(path);
 }
 
@@ -98,6 +109,7 @@ void ReadLevelFile(const QString& path) {
     }
     TakeOverLevel(read, QStringLiteral("Open"));
     LevelFile = ToPath(path);
+    if (EditorView* view = View()) view->LevelOnDisk();
     // Every field and cell was read, so the level opens even when its graphics set is
     // missing; the canvas is then drawn with the palette picture in use.
     if (!LoadPalettePicture(GraphicsSet))
@@ -117,6 +129,7 @@ void WriteLevelFile(const QString& path) {
         return;
     }
     LevelFile = ToPath(path);
+    if (EditorView* view = View()) view->LevelOnDisk();
     Ask().Message(MessageIcon::Information,
                   QStringLiteral("Save was Successful.\nFile Created at: ") + path,
                   QStringLiteral("Report"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/frm_editor.h"
+#include "editor/recovery.h"
 #include "runtime/accessibility_bus.h"
 #include "runtime/early_options.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     }
     // Ties the windows to their menu entry, for the desktop's task bar and icons.
     QGuiApplication::setDesktopFileName("org.zephyrvale.Editor");
+    // A logout or a closed terminal keeps the unsaved level for the next start.
+    Recovery::InstallSignalHandlers();
     frmEditor window;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!window.Form_Load(screen != nullptr ? screen->size() : QSize())) return 1;

@@ -67,6 +67,7 @@ void ResetModel() {
     Level = levelfile::Level{};
     LevelFile.clear();
     SelectedBlock = 0;
+    SelectedValue.reset();
     GraphicsListIndex = 0;
     MusicListIndex = 0;
     PalettePicture = QImage();
@@ -143,14 +144,16 @@ void New() {
     LevelStep step(QStringLiteral("New"));
     LevelFile.clear();
     SelectedBlock = 0;
+    SelectedValue.reset();
     if (EditorView* view = View()) view->SelectedBlockChanged();
-    // The canvas is drawn before the new palette picture is loaded, so until the next Redraw
-    // it shows code 0 of the graphics set loaded before.
     ClearLevel();
     SetNewLevelSettings();
     if (!LoadPalettePicture(GraphicsSet))
         WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
+    // Drawn again with the set just loaded: the canvas must never show the old level's tiles.
+    DrawWholeCanvas();
     step.Finish();
+    if (EditorView* view = View()) view->LevelOnDisk();
 }
 
 void StartUp() {
@@ -162,7 +165,10 @@ void StartUp() {
     if (!LoadPalettePicture(GraphicsSet))
         WarnMissingGraphicsSet(GraphicsSet, QStringLiteral("New"));
     DrawWholeCanvas();
-    if (EditorView* view = View()) view->SelectedBlockChanged();
+    if (EditorView* view = View()) {
+        view->SelectedBlockChanged();
+        view->LevelOnDisk();
+    }
 }
 
 void TakeOverLevel(const levelfile::Level& level, const QString& name) {

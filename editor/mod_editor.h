@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "levelfile/level.h"
@@ -33,6 +34,10 @@ inline int16_t& AmbientBlue = Level.ambientBlue;
 
 // The tile code chosen in the block palette: what the left button paints and Clear fills.
 inline uint8_t SelectedBlock = 0;
+// The value taken with the tile by Pick: painted with it until a block is chosen in the
+// palette (an exit picked from the level leads where that exit leads). None: painting
+// leaves the cells' values as they are.
+inline std::optional<uint8_t> SelectedValue;
 // The positions last clicked in the General Options file lists (the dialog itself opens on
 // the level's own files).
 inline int16_t GraphicsListIndex = 0;
@@ -66,6 +71,9 @@ class EditorView {
     virtual void PalettePictureChanged() = 0;
     // SelectedBlock was set by the model (New).
     virtual void SelectedBlockChanged() {}
+    // The level in the model is the one on disk now (opened, saved, or a fresh New): nothing
+    // of it needs keeping for recovery.
+    virtual void LevelOnDisk() {}
 };
 void AttachView(EditorView* view);
 void DetachView(EditorView* view);
@@ -111,5 +119,11 @@ void Save();
 void ReadLevelFile(const QString& path);
 // Writes the model to a level file and reports.
 void WriteLevelFile(const QString& path);
+// File > Export Picture... (and Export Lit Picture...): asks for a PNG file and writes
+// LevelPicture() to it.
+void ExportPicture(bool lighting = false);
+// The level as the game shows it at its start, 640 x 480: lit whole, or with the level's
+// own spot and ambient lighting.
+QImage LevelPicture(bool lighting = false);
 
 }  // namespace ModEditor

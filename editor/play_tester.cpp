@@ -13,6 +13,7 @@
 struct PlayTester::Run {
     std::unique_ptr<QTemporaryDir> folder;  // removes the file with itself
     std::unique_ptr<QProcess> process;
+    int slot = 0;
 };
 
 PlayTester::PlayTester(QObject* parent, QString program, QString tempFolder)
@@ -47,7 +48,37 @@ QString PlayFileName(const std::filesystem::path& named) {
 
 }  // namespace
 
-QString PlayTester::Start(const levelfile::Level& level, const std::filesystem::path& named) {
+QPoint PlayTester::Placement(QRect editor, QRect screen, int slot) {
+    constexpr int kStep = 32;
+    const QSize game = kGameWindow;
+    int x;
+    if (editor.right() + 1 + game.width() <= screen.right() + 1)
+        x = editor.right() + 1;
+    else if (editor.left() - game.width() >= screen.left())
+        x = editor.left() - game.width();
+    else
+        x = screen.right() + 1 - game.width();
+    const int k = slot % 8;
+    const int maxX = std::max(screen.left(), screen.right() + 1 - game.width());
+    const int maxY = std::max(screen.top(), screen.bottom() + 1 - game.height());
+    x = std::clamp(x, screen.left(), maxX);
+    int y = std::clamp(editor.top(), screen.top(), maxY);
+    // Down and to the right while the screen has room, else up and to the left.
+    x = x + k * kStep <= maxX ? x + k * kStep : x - k * kStep;
+    y = y + k * kStep <= maxY ? y + k * kStep : y - k * kStep;
+    return {std::clamp(x, screen.left(), maxX), std::clamp(y, screen.top(), maxY)};
+}
+
+int PlayTester::FreeSlot() const {
+    for (int slot = 0;; ++slot) {
+        const bool used = std::any_of(runs_.begin(), runs_.end(),
+                                      [slot](const auto& run) { return run->slot == slot; });
+        if (!used) return slot;
+    }
+}
+
+QString PlayTester::Start(const levelfile::Level& level, const std::filesystem::path& named,
+                          std::optional<Desk> beside) {
     if (!QFileInfo(program_).isExecutable())
         return QStringLiteral("The game was not found beside the editor (%1).").arg(program_);
     auto run = std::make_unique<Run>();
@@ -71,6 +102,13 @@ QString PlayTester::Start(const levelfile::Level& level, const std::filesystem::
     process->setArguments({QStringLiteral("--play"), file});
     process->setWorkingDirectory(QFileInfo(program_).absolutePath());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (beside) {
+        run->slot = FreeSlot();
+        const QPoint at = Placement(beside->editor, beside->screen, run->slot);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZV_WINDOW_AT"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+        process->setProcessEnvironment(env);
+    }
     connect(process, &QProcess::finished, this, [this, process] { Finish(process); });
     process->start();
     if (!process->waitForStarted(5000)) {

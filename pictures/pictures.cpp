@@ -78,7 +78,7 @@ std::pair<int64_t, int64_t> DeclaredSize(std::string_view b) {
 
 }  // namespace
 
-QImage Decode(std::string_view bytes) {
+QImage Decode(std::string_view bytes, int maxDecodedMegabytes) {
     if (bytes.size() > kMaxFileBytes) throw rt::RuntimeError(rt::kOutOfMemory);
     const QByteArray data =
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -92,10 +92,21 @@ QImage Decode(std::string_view bytes) {
     if (width > kMaxSide || height > kMaxSide) TooLarge(width, height);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(kMaxDecodedMegabytes);
+    reader.setAllocationLimit(maxDecodedMegabytes);
     const QSize declared = reader.size();
     if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide))
         TooLarge(declared.width(), declared.height());
+    // Four bytes a pixel decoded: more than the caller allows is refused before decoding.
+    if (declared.isValid()) {
+        const int64_t megabytes =
+            (int64_t{declared.width()} * declared.height() * 4 + (1 << 20) - 1) >> 20;
+        if (megabytes > maxDecodedMegabytes)
+            throw rt::RuntimeError(kInvalidPicture,
+                                   "Invalid picture: " + std::to_string(declared.width()) + " x " +
+                                       std::to_string(declared.height()) + " pixels would take " +
+                                       std::to_string(megabytes) + " MB, more than " +
+                                       std::to_string(maxDecodedMegabytes) + " MB");
+    }
     QImage picture = reader.read();
     if (picture.isNull()) throw rt::RuntimeError(kInvalidPicture, "Invalid picture");
     if (picture.width() > kMaxSide || picture.height() > kMaxSide)
@@ -103,8 +114,8 @@ QImage Decode(std::string_view bytes) {
     return picture;
 }
 
-QImage Load(const std::filesystem::path& file) {
-    return Decode(rt::ReadWholeFile(file, kMaxFileBytes));
+QImage Load(const std::filesystem::path& file, int maxDecodedMegabytes) {
+    return Decode(rt::ReadWholeFile(file, kMaxFileBytes), maxDecodedMegabytes);
 }
 
 }  // namespace pictures

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/error.h"
+#include "runtime/textfile.h"
 #include "runtime/user_folders.h"
 
 namespace UserSettings {
@@ -42,6 +44,18 @@ void Store(std::string_view key, const QVariant& value) {
     if (!Readable()) return;  // never replace a file that is not ours
     std::error_code ec;
     std::filesystem::create_directories(rt::UserConfigFolder(), ec);
+    // A link under the name is replaced by a file of its own, holding what it showed, so the
+    // write below never lands where the link points (Qt's writer would follow it).
+    if (std::filesystem::is_symlink(FilePath(), ec)) {
+        try {
+            const bool shows = std::filesystem::is_regular_file(FilePath(), ec);
+            rt::WriteFileAtomically(FilePath(),
+                                    shows ? rt::ReadWholeFile(FilePath(), kMaxFileBytes) : "",
+                                    rt::LinkPolicy::kReplace);
+        } catch (const rt::RuntimeError&) {
+            return;  // a failed write is dropped, as any other
+        }
+    }
     QSettings settings = Open();
     settings.setValue(Key(key), value);
     settings.sync();

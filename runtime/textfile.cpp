@@ -107,10 +107,27 @@ std::string ReadUpTo(const std::filesystem::path& path, size_t maxBytes, bool& c
 
 }  // namespace
 
+std::string TooLargeDescription(uint64_t bytes, size_t maxBytes) {
+    // Megabytes rounded up, so a file just over its limit never reads as at it.
+    const auto inUnits = [](uint64_t n) {
+        return n >= (1u << 20) ? std::to_string((n + (1u << 20) - 1) >> 20) + " MB"
+                               : std::to_string(n) + " bytes";
+    };
+    return "the file is " + inUnits(bytes) + ", more than the " + inUnits(maxBytes) + " it may be";
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes) {
+    {
+        // A file declared larger than the limit is refused before a byte of it is read.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uint64_t>(st.st_size) > maxBytes)
+            throw RuntimeError(kOutOfMemory,
+                               TooLargeDescription(static_cast<uint64_t>(st.st_size), maxBytes));
+    }
     bool cut = false;
     std::string data = ReadUpTo(path, maxBytes, cut);
-    if (cut) throw RuntimeError(kOutOfMemory);
+    if (cut) throw RuntimeError(kOutOfMemory, TooLargeDescription(maxBytes + 1, maxBytes));
     return data;
 }
 
@@ -121,6 +138,68 @@ std::string ReadFileStart(const std::filesystem::path& path, size_t maxBytes, bo
 void LineScanner::ThrowLineTooLong() {
     throw RuntimeError(kInvalidCall, "Line too long (more than " + std::to_string(kMaxLineLength) +
                                          " characters)");
+}
+
+FileLineReader::FileLineReader(const std::filesystem::path& path, size_t maxLineLength)
+    : file_(OpenRegularFile(path)), maxLineLength_(maxLineLength) {
+    buffer_.resize(kChunkBytes);
+}
+
+bool FileLineReader::Fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        buffer_.erase(0, pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (buffer_.size() < end_ + kChunkBytes) buffer_.resize(end_ + kChunkBytes);
+    for (;;) {
+        const ssize_t n = ::read(file_.Get(), buffer_.data() + end_, kChunkBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw RuntimeError(kPathFileAccess);
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += static_cast<size_t>(n);
+        return true;
+    }
+}
+
+std::string FileLineReader::ReadLine() {
+    size_t stop = pos_;
+    for (;;) {
+        while (stop < end_ && buffer_[stop] != '\r' && buffer_[stop] != '\n')
+            ++stop;
+        // Refused as soon as it is longer than the format can use, never read in whole.
+        if (stop - pos_ > maxLineLength_) {
+            throw RuntimeError(kInvalidCall, "line " + std::to_string(lines_ + 1) +
+                                                 " is longer than " +
+                                                 std::to_string(maxLineLength_) + " characters");
+        }
+        if (stop < end_) break;
+        const size_t from = stop - pos_;
+        const bool more = Fill();  // moves what is left to the buffer's start
+        stop = pos_ + from;
+        if (!more) break;
+    }
+    if (stop == pos_ && stop >= end_) throw RuntimeError(kInputPastEnd);
+    std::string line = buffer_.substr(pos_, stop - pos_);
+    pos_ = stop;
+    if (pos_ < end_ && buffer_[pos_] == '\r') {
+        ++pos_;
+        // A LF right after a CR belongs to the same line end, even in the next chunk.
+        if (pos_ >= end_) Fill();
+        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+    } else if (pos_ < end_) {
+        ++pos_;
+    }
+    ++lines_;
+    return line;
+}
+
+bool FileLineReader::AtEnd() {
+    return pos_ >= end_ && !Fill();
 }
 
 LineReader LineReader::FromFile(const std::filesystem::path& path) {
@@ -180,43 +259,76 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
         throw RuntimeError(kPathFileAccess);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = SaveTarget(path);
+namespace {
+
+// A temporary file beside target, made to take its place. mkstemp creates it exclusively,
+// so nothing planted under its name is followed.
+struct Replacement {
+    std::filesystem::path target, temp;
+    FileHandle file;
     struct stat old {};
-    const bool replacing = ::lstat(target.c_str(), &old) == 0;
-    if (replacing) {
-        if (!S_ISREG(old.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
-        // A file nobody may write is kept, also from root: read-only is the owner's choice.
-        if (::access(target.c_str(), W_OK) != 0 ||
-            (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw RuntimeError(kPathFileAccess, kReadOnlyFile);
+    bool replacing = false;
+};
+
+Replacement BeginReplacing(const std::filesystem::path& target, LinkPolicy links) {
+    Replacement r;
+    r.target = target;
+    if (::lstat(target.c_str(), &r.old) == 0) {
+        // A link not followed is itself replaced, as a new file.
+        r.replacing = !(links == LinkPolicy::kReplace && S_ISLNK(r.old.st_mode));
+        if (r.replacing) {
+            if (!S_ISREG(r.old.st_mode)) throw RuntimeError(kPathFileAccess, kNotRegularFile);
+            // A file nobody may write is kept, also from root: read-only is the owner's choice.
+            if (::access(target.c_str(), W_OK) != 0 ||
+                (r.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                throw RuntimeError(kPathFileAccess, kReadOnlyFile);
+        }
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileHandle file(::mkstemp(pattern.data()));
-    if (file.Get() < 0) ThrowForErrno(errno, target);
-    const std::filesystem::path temp = pattern;
-    bool ok = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    // The new file keeps the old one's permissions and, where allowed, its owner; a new
-    // file gets the usual permissions, not mkstemp's private 0600.
+    r.file = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (r.file.Get() < 0) ThrowForErrno(errno, target);
+    r.temp = pattern;
+    return r;
+}
+
+// Gives the temporary file the old one's permissions (and, where allowed, its owner; a new
+// file gets the usual permissions, not mkstemp's private 0600), then puts it in the target's
+// place; on any failure it goes and the target is left as it was.
+void FinishReplacing(Replacement& r, bool ok, bool close) {
     if (ok) {
-        if (replacing) {
-            ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
-            if (::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+        if (r.replacing) {
+            ok = ::fchmod(r.file.Get(), r.old.st_mode & 07777) == 0;
+            if (::fchown(r.file.Get(), r.old.st_uid, r.old.st_gid) != 0) {
                 // Only root may give a file away; others keep their own ownership.
             }
         } else {
-            ok = ::fchmod(file.Get(), 0644) == 0;
+            ok = ::fchmod(r.file.Get(), 0644) == 0;
         }
     }
-    if (!file.Close()) ok = false;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (close && !r.file.Close()) ok = false;
+    if (!ok || std::rename(r.temp.c_str(), r.target.c_str()) != 0) {
         const int err = errno;
         std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        ThrowForErrno(err == 0 ? EIO : err, target);
+        std::filesystem::remove(r.temp, ec);
+        ThrowForErrno(err == 0 ? EIO : err, r.target);
     }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         LinkPolicy links) {
+    Replacement r = BeginReplacing(links == LinkPolicy::kFollow ? SaveTarget(path) : path, links);
+    const bool ok = WriteAll(r.file.Get(), bytes) && ::fsync(r.file.Get()) == 0;
+    FinishReplacing(r, ok, true);
+}
+
+FileHandle CreateReplacing(const std::filesystem::path& path) {
+    Replacement r = BeginReplacing(path, LinkPolicy::kReplace);
+    FinishReplacing(r, true, false);
+    return std::move(r.file);
 }
 
 }  // namespace rt

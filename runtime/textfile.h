@@ -37,7 +37,8 @@ FileHandle OpenRegularFile(const std::filesystem::path& path);
 
 // Reads a whole regular file into memory (opened by OpenRegularFile, errors as there).
 // Throws Path/File access error (75) when it cannot be read and Out of memory (7) when it
-// is larger than maxBytes.
+// is larger than maxBytes ("the file is 100 MB, more than the 16 MB it may be"), before
+// reading any of it when its size says so.
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 
 // Reads the start of a file, at most maxBytes of it; `cut` tells whether more followed.
@@ -105,16 +106,52 @@ class LineReader {
     size_t lines_ = 0;
 };
 
+// LineReader's rules over a file read a chunk at a time: a line longer than maxLineLength is
+// refused (Invalid procedure call (5), "line N is longer than M characters") once that many
+// bytes of it were seen, so no line costs more memory than the format can use. Errors on
+// opening as OpenRegularFile.
+class FileLineReader {
+  public:
+    FileLineReader(const std::filesystem::path& path, size_t maxLineLength);
+    // The next line without its ending. Throws Input past end of file (62) when no line is
+    // left.
+    std::string ReadLine();
+    bool AtEnd();
+    size_t LinesRead() const { return lines_; }
+
+  private:
+    static constexpr size_t kChunkBytes = 4096;
+    bool Fill();
+
+    FileHandle file_;
+    size_t maxLineLength_;
+    std::string buffer_;
+    size_t pos_ = 0, end_ = 0;
+    size_t lines_ = 0;
+    bool eof_ = false;
+};
+
 // Creates or replaces the file with exactly these bytes. Throws Path not found (76) or
 // Path/File access error (75); a name that is not a regular file is left untouched
 // ("not a regular file").
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// What a save does with a symbolic link under its name: follow it and replace the file it
+// names (the editor's saves), or replace the link itself, never writing where it points
+// (every file the game writes).
+enum class LinkPolicy { kFollow, kReplace };
+
 // Like WriteWholeFile, but the old file stays untouched unless the new one was written in
 // full: the bytes go to a temporary file in the target's folder, which then replaces it,
-// keeping its permissions. A symbolic link is followed and its target replaced; a target
-// that is not a regular file ("not a regular file") or that may not be written ("the file
-// is read-only") is refused with Path/File access error (75) and left as it was.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// keeping its permissions. A symbolic link is handled as `links` says; a target that is not
+// a regular file ("not a regular file") or that may not be written ("the file is read-only")
+// is refused with Path/File access error (75) and left as it was.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         LinkPolicy links = LinkPolicy::kFollow);
+
+// A new, empty file in place of path, open for writing (a file written as it goes, such as
+// the log): made under a temporary name and renamed over path at once. A link under the name
+// is replaced, never followed; anything else is refused as WriteFileAtomically refuses it.
+FileHandle CreateReplacing(const std::filesystem::path& path);
 
 }  // namespace rt

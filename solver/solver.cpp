@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "solver/blockers.h"
 #include "solver/state_space.h"
 
 namespace solver {
@@ -86,6 +87,16 @@ class Search {
             out.reason = "no exit can be reached from the start gate at (" +
                          std::to_string(out.startX) + "," + std::to_string(out.startY) + "); " +
                          std::to_string(cells) + " cells can be reached";
+            if (options_.explain) {
+                std::vector<bool> reached(seen.begin(), seen.end());
+                std::vector<int> used;
+                uint32_t keys = 0;
+                for (int id : queue)
+                    keys |= FromId(id).keys;
+                for (size_t k = 0; k < space_.KeyValues().size(); ++k)
+                    if (keys & (1u << k)) used.push_back(space_.KeyValues()[k]);
+                out.blockers = ExplainNoExit(level_, reached, used, options_);
+            }
             return out;
         }
         const int limit = TimeLimitMs(level_);

@@ -22,6 +22,13 @@ struct Input {
     }
 };
 
+// Something that keeps every exit out of reach, in a designer's words, and its cell.
+struct Blocker {
+    std::string
+        text;  // "the gate at (10,4) stays shut: its key switch at (30,20) cannot be reached"
+    int x = -1, y = -1;
+};
+
 struct Solution {
     bool reachable = false;    // some exit can be reached and taken
     bool inTime = false;       // ... before the clock runs out
@@ -38,6 +45,9 @@ struct Solution {
     // can only wait for the clock), and the cell of the first one found.
     int trapStates = 0;
     int trapX = -1, trapY = -1;
+    // When no exit can be reached: what is in the way (shut gates on the way to an exit, or
+    // the exits walls enclose), nearest first.
+    std::vector<Blocker> blockers;
 
     int RouteMs() const { return static_cast<int>(route.size()) * kInputTickMs; }
     bool Won() const { return reachable && inTime; }
@@ -49,6 +59,9 @@ struct SolveOptions {
     const std::atomic<bool>* cancel = nullptr;
     // The memory the search may take; past it the result has `tooLarge` ("search too large").
     size_t maxBytes = size_t{256} << 20;
+    // Work out the blockers when no exit can be reached (a second search, with every gate
+    // open).
+    bool explain = true;
 };
 
 // Searches the level. Teleports are treated as the player's choice among the pad's

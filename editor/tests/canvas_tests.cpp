@@ -88,6 +88,14 @@ TEST_F(EditorTest, RightClickAsksForTheCellValue) {
         EXPECT_EQ(prompts.inputPrompts.back(), "Please enter a value for this tile...");
         EXPECT_EQ(prompts.inputTitles.back(), "New Value");
         EXPECT_EQ(prompts.inputOffered.back(), "99");
+        // A number outside the range is refused aloud, naming the range.
+        const bool refused = label == "300" || label == "-3" || label == "255.5";
+        EXPECT_EQ(!prompts.messages.empty(), refused) << label.toStdString();
+        if (refused) {
+            EXPECT_TRUE(prompts.messages.back().text.contains("from 0 to 255"));
+            EXPECT_EQ(prompts.messages.back().icon, ModEditor::MessageIcon::Warning);
+        }
+        prompts.messages.clear();
     }
     EXPECT_EQ(Floor(12, 5), 0);  // the right button never paints
 
@@ -162,16 +170,6 @@ TEST_F(EditorTest, PaletteScrolledToItsEndSelectsTheCodeOfTheRow) {
     EXPECT_EQ(window->lblStatus->text(), "Selected Block = 68");
 }
 
-TEST_F(EditorTest, NewAtStartUpDrawsBeforeThePaletteArrives) {
-    ModEditor::New();
-    // The canvas was drawn with no palette picture: black; a Redraw shows Dirt's code 0.
-    EXPECT_EQ(CanvasPixel(20, 10), qRgb(0, 0, 0));
-    EXPECT_EQ(window->lblStatus->text(), "Redrawing Level...100%");
-    window->mnuRedraw->trigger();
-    EXPECT_EQ(CanvasPixel(20, 10), SetPixel(0, 0));
-    EXPECT_EQ(CanvasPixel(39, 29), SetPixel(0, 0));
-}
-
 TEST_F(EditorTest, NewRightAfterALoadKeepsOnlyTheLighting) {
     levelfile::Level level;
     level.levelName = "Loaded";
@@ -211,8 +209,8 @@ TEST_F(EditorTest, NewRightAfterALoadKeepsOnlyTheLighting) {
     EXPECT_EQ(ModEditor::AmbientBlue, 25);
     EXPECT_EQ(ModEditor::SelectedBlock, 0);
     EXPECT_EQ(ModEditor::GraphicsListIndex, 2);
-    // Drawn with the Cave set still in the palette, which Dirt replaces afterwards.
-    EXPECT_EQ(CanvasPixel(5, 5), SetPixel(1, 0));
+    // The canvas shows the new level in the new set, not the loaded level's tiles.
+    EXPECT_EQ(CanvasPixel(5, 5), SetPixel(0, 0));
     EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(0, 0));
 }
 

@@ -188,7 +188,7 @@ void WhenShown(std::function<void(Dialog&)> act) {
 
 TEST_F(EditorTest, ThePaletteIsReloadedAfterGeneralOptionsUnlessTheSetIsUnusable) {
     ModEditor::New();
-    // Choose stone.BMP and Okay: the palette shows it, the canvas stays as drawn.
+    // Choose stone.BMP and Okay: the palette shows it, and the canvas is drawn with it.
     WhenShown<frmGenOptions>([](frmGenOptions& d) {
         d.flGFX->SetListIndex(2);
         d.cmdOkay->click();
@@ -197,7 +197,7 @@ TEST_F(EditorTest, ThePaletteIsReloadedAfterGeneralOptionsUnlessTheSetIsUnusable
     EXPECT_EQ(ModEditor::GraphicsSet, "stone.BMP");
     EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(2, 0));
     EXPECT_EQ(window->picBloks->Image().pixel(8, 3), SetPixel(2, 0));
-    EXPECT_EQ(CanvasPixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(CanvasPixel(0, 0), SetPixel(2, 0));
 
     // The broken bitmap: the previous picture stays.
     WhenShown<frmGenOptions>([](frmGenOptions& d) {
@@ -207,6 +207,7 @@ TEST_F(EditorTest, ThePaletteIsReloadedAfterGeneralOptionsUnlessTheSetIsUnusable
     window->mnuGenOptions->trigger();
     EXPECT_EQ(ModEditor::GraphicsSet, "Zbroken.bmp");
     EXPECT_EQ(ModEditor::PalettePicture.pixel(8, 3), SetPixel(2, 0));
+    EXPECT_EQ(CanvasPixel(0, 0), SetPixel(2, 0));
     EXPECT_TRUE(prompts.messages.empty());
 }
 

@@ -274,5 +274,40 @@ TEST_F(EditorTest, ASaveIntoAMissingFolderFailsAndTheNextSaveWorks) {
     EXPECT_TRUE(std::filesystem::exists(root / "levels/1.zvl"));
 }
 
+TEST_F(EditorTest, ExportPictureWritesTheLevelAsTheGameShowsIt) {
+    ModEditor::StartUp();
+    ModEditor::Floor(2, 2) = 7;
+    ModEditor::Floor(5, 5) = 38;  // the start gate, where the player stands
+    prompts.fileNames = {Path("levels/shot")};
+    window->mnuExportPicture->trigger();
+    ASSERT_EQ(prompts.fileDialogs.back().title, "Export Picture...");
+    // The dialog adds the suffix; a scripted answer gives the name as typed, extension and all.
+    const QString path = Path("levels/shot");
+    ASSERT_EQ(prompts.messages.size(), 1u) << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[0].text, "Picture written to: " + path);
+    QImage written(path, "PNG");
+    ASSERT_EQ(written.size(), QSize(640, 480));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), ModEditor::LevelPicture());
+    // In the game's 16-bit colour: the tile's colour with its low bits gone.
+    const QRgb tile = SetPixel(0, 7), shown = written.pixel(2 * 16 + 8, 2 * 16 + 3);
+    EXPECT_EQ(qRed(shown) >> 3, qRed(tile) >> 3);
+    EXPECT_EQ(qGreen(shown) >> 2, qGreen(tile) >> 2);
+    // Replacing asks first.
+    prompts.fileNames = {path};
+    prompts.yesNo = {false};
+    window->mnuExportPicture->trigger();
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    // Export Lit Picture: the level's own spot lighting darkens what is far from a light.
+    ModEditor::UseLighting = ModEditor::UseSpotLighting = -1;
+    prompts.fileNames = {Path("levels/lit.png")};
+    window->mnuExportLitPicture->trigger();
+    const QImage lit(Path("levels/lit.png"), "PNG");
+    ASSERT_FALSE(lit.isNull());
+    EXPECT_EQ(lit.convertToFormat(QImage::Format_RGB32), ModEditor::LevelPicture(true));
+    EXPECT_LT(qGray(lit.pixel(30 * 16 + 8, 20 * 16 + 3)),
+              qGray(written.pixel(30 * 16 + 8, 20 * 16 + 3)));
+}
+
 }  // namespace
 }  // namespace editor_test

@@ -182,6 +182,73 @@ TEST_F(LevelCheckWindow, FollowsTheLevelKeepingTheLastVerdictMarkedOutOfDate) {
     EXPECT_EQ(check->lblVerdict->text().toStdString(), "Winnable in 0.3 s of 0:30 (4 input ticks)");
 }
 
+TEST_F(LevelCheckWindow, SaysWhatKeepsTheExitOutOfReachAndWhenTheClockLoses) {
+    struct Reason {
+        const char* what;
+        levelfile::Level level;
+        std::string verdict, problem;
+        QPoint cell;
+    };
+    const Reason cases[] = {
+        {"a gate behind a walled switch",
+         Board({"#######", "#S.G.E#", "#######", "#K#"}),
+         "No exit can be reached",
+         "the gate at (3,1) stays shut: its key switch at (1,3) cannot be reached",
+         {3, 1}},
+        {"a walled exit",
+         Board({"#######", "#S..#E#", "#######"}),
+         "No exit can be reached",
+         "the exit at (5,1) is walled in: no way leads to it",
+         {5, 1}},
+        {"a losing clock",
+         Board({"S..............................E"}, 1),
+         "The shortest route takes 2.1 s; the clock gives 0:01",
+         "The clock runs out first: the shortest route takes 2.1 s, the clock gives 0:01",
+         {31, 0}},
+    };
+    Open();
+    for (const Reason& c : cases) {
+        level = c.level;
+        check->CheckNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return check->UpToDate(); }, 10000)) << c.what;
+        EXPECT_EQ(check->lblVerdict->text().toStdString(), c.verdict) << c.what;
+        // The solver's reason is a problem of the list, never beside "No problems found".
+        ASSERT_EQ(check->lstProblems->count(), 1) << c.what;
+        QListWidgetItem* item = check->lstProblems->item(0);
+        EXPECT_EQ(item->text().toStdString(), c.problem) << c.what;
+        // The same words as zvlevel solve prints.
+        const solver::Solution s = solver::Solve(c.level);
+        if (!s.reachable) {
+            ASSERT_EQ(s.blockers.size(), 1u) << c.what;
+            EXPECT_EQ(s.blockers[0].text, c.problem);
+        }
+        std::optional<QPoint> shown;
+        const auto connection = QObject::connect(check.get(), &frmLevelCheck::ShowCell,
+                                                 [&](int x, int y) { shown = QPoint(x, y); });
+        emit check->lstProblems->itemClicked(item);
+        QObject::disconnect(connection);
+        EXPECT_EQ(shown, std::optional<QPoint>(c.cell)) << c.what;
+    }
+}
+
+TEST_F(LevelCheckWindow, ClickingAProblemShowsItsCellOnTheCanvas) {
+    ModEditor::StartUp();
+    ModEditor::Level = Board({"#######", "#S..#E#", "#######"});
+    window->mnuCheck->trigger();
+    frmLevelCheck* shown = window->LevelCheckWindow();
+    ASSERT_NE(shown, nullptr);
+    shown->CheckNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->UpToDate(); }, 10000));
+    ASSERT_EQ(shown->lstProblems->count(), 1);
+    emit shown->lstProblems->itemClicked(shown->lstProblems->item(0));
+    EXPECT_EQ(window->MarkedCell(), std::optional<QPoint>(QPoint(5, 1)));
+    EXPECT_EQ(window->Shape1->pos(), QPoint(5 * 16, 16));
+    EXPECT_EQ(window->lblStatus->text(), "X=5   Y=1    Floor(5,1) = 41    Value(5,1) = 2");
+    // The next click on the canvas takes the mark away.
+    PressCanvas(2, 1, Qt::LeftButton);
+    EXPECT_FALSE(window->MarkedCell());
+}
+
 TEST_F(LevelCheckWindow, ALongSearchCanBeCancelledAndTheWindowSaysSo) {
     HeldSolver held;
     Open(held.Function());

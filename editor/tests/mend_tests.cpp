@@ -1,6 +1,10 @@
-// What a designer lost before: the start-up level, and the cells between the reported
-// positions of a fast drag.
+// What a designer lost before: the start-up level, the cells between the reported
+// positions of a fast drag, a level saved over without a question, a canvas showing the
+// old level after New.
 #include <QTest>
+
+#include "levelfile/level.h"
+#include "runtime/textfile.h"
 
 #include "editor_fixture.h"
 
@@ -61,6 +65,42 @@ TEST_F(EditorTest, AFastDragPaintsEveryCellItCrosses) {
     MoveCanvas(CellCentre(2, 20), Qt::LeftButton);
     EXPECT_EQ(Floor(1, 20), 7);
     EXPECT_EQ(Floor(20, 12), 0);
+}
+
+TEST_F(EditorTest, SaveAsksBeforeItReplacesAFile) {
+    WriteFile("levels/1.zvl", "the campaign's first level");
+    ModEditor::StartUp();
+    const QString path = Path("levels/1.zvl");
+    // No: nothing is written and no report is shown.
+    prompts.fileNames = {path};
+    prompts.yesNo = {false};
+    window->mnuSave->trigger();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0], "Save...: 1.zvl already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels/1.zvl"), "the campaign's first level");
+    // Yes: replaced, with the usual report.
+    prompts.fileNames = {path};
+    prompts.yesNo = {true};
+    window->mnuSave->trigger();
+    EXPECT_EQ(rt::ReadWholeFile(root / "levels/1.zvl"), levelfile::WriteLevel(ModEditor::Level));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Save was Successful.\nFile Created at: " + path);
+    // A new file is written without a question.
+    prompts.fileNames = {Path("levels/2.zvl")};
+    window->mnuSave->trigger();
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(root / "levels/2.zvl"));
+}
+
+TEST_F(EditorTest, NewDrawsTheCanvasWithTheNewSet) {
+    ModEditor::LoadPalettePicture("Cave.bmp");
+    for (int x = 0; x < 40; ++x)
+        Floor(x, 3) = 9;
+    ModEditor::DrawWholeCanvas();
+    window->mnuNew->trigger();
+    EXPECT_EQ(CanvasPixel(20, 3), SetPixel(0, 0));
+    EXPECT_EQ(CanvasPixel(39, 29), SetPixel(0, 0));
 }
 
 }  // namespace

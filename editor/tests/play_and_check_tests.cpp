@@ -117,6 +117,7 @@ class PlayTesterTest : public EditorTest {
         WriteFile("game.sh", "#!/bin/sh\nd='" + seen + "'\n" + R"(echo "$1" > "$d/args.$$"
 cp "$2" "$d/level.$$"
 basename "$2" > "$d/name.$$"
+[ -n "$ZV_WINDOW_AT" ] && echo "$ZV_WINDOW_AT" > "$d/at.$$"
 sleep 0.3
 )");
         QFile::setPermissions(Path("game.sh"), QFile::ReadOwner | QFile::ExeOwner);
@@ -148,6 +149,10 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
             EXPECT_EQ(rt::ReadWholeFile(entry.path()), "--play\n");
             continue;
         }
+        if (name.starts_with("at")) {
+            ADD_FAILURE() << "a play-test without a desk opens full screen";
+            continue;
+        }
         if (name.starts_with("name")) {
             fileNames.insert(rt::ReadWholeFile(entry.path()));
             continue;
@@ -161,6 +166,40 @@ TEST_F(PlayTesterTest, PlaysTheLevelAsItIsNowSeveralTimesAndRemovesTheFiles) {
     EXPECT_EQ(names, (std::set<std::string>{"First", "Second"}));
     // A level saved as 7.zvl plays as level 7; one with no number in its name as level 0.
     EXPECT_EQ(fileNames, (std::set<std::string>{"7.zvl\n", "playtest.zvl\n"}));
+}
+
+TEST_F(PlayTesterTest, PlayTestsOpenBesideTheEditorWithoutStacking) {
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        QRect editor;
+        int slot;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1000, 800), 0, {1000, 0}},       // room on the right
+        {QRect(0, 0, 1000, 800), 1, {1032, 32}},      // the next one a step on
+        {QRect(1000, 100, 920, 800), 0, {352, 100}},  // room on the left only
+        {QRect(0, 0, 1920, 1080), 0, {1272, 0}},      // maximised: the screen's right edge
+        {QRect(0, 0, 1920, 1080), 2, {1208, 64}},     // ... and inwards from there
+        {QRect(0, 900, 1000, 180), 1, {1032, 536}},   // at the bottom: a step up instead
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayTester::Placement(c.editor, screen, c.slot), c.at)
+            << c.editor.x() << "," << c.editor.y() << " slot " << c.slot;
+
+    // Two running play-tests get two places, and the game is told where.
+    PlayTester tester(nullptr, Path("game.sh"), Path("tmp"));
+    int ended = 0;
+    QObject::connect(&tester, &PlayTester::Ended, [&] { ++ended; });
+    const PlayTester::Desk desk{QRect(0, 0, 1920, 1080), screen};
+    ASSERT_EQ(tester.Start(ModEditor::Level, {}, desk), "");
+    ASSERT_EQ(tester.Start(ModEditor::Level, {}, desk), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 10000));
+    std::set<std::string> places;
+    for (const auto& entry : fs::directory_iterator(root / "seen"))
+        if (entry.path().filename().string().starts_with("at"))
+            places.insert(rt::ReadWholeFile(entry.path()));
+    EXPECT_EQ(places, (std::set<std::string>{"1272,0\n", "1240,32\n"}));
 }
 
 TEST_F(PlayTesterTest, AGameStillRunningWhenTheEditorGoesIsEndedAndItsFileRemoved) {

@@ -103,29 +103,176 @@ TEST_F(ToolTest, FillTakesTheFourConnectedRegionOfTheClickedTile) {
     EXPECT_EQ(CellsWith(7).size(), 16u);
 }
 
-TEST_F(ToolTest, PickMakesTheCellsTileTheSelectedBlock) {
+TEST_F(ToolTest, PickTakesTheCellsTileAndValue) {
     ModEditor::Floor(4, 4) = 41;
+    ModEditor::Value(4, 4) = 7;  // an exit to level 7
     ModEditor::Floor(6, 6) = 17;
     window->SetTool(Tool::Pick);
     PressCanvas(4, 4, Qt::LeftButton);
     EXPECT_EQ(ModEditor::SelectedBlock, 41);
+    EXPECT_EQ(ModEditor::SelectedValue, std::optional<uint8_t>(7));
     EXPECT_EQ(window->Shape2->pos(), QPoint(0, 41 * 16));
-    EXPECT_EQ(window->lblStatus->text(), "Selected Block = 41");
-    // A middle click picks with any tool, and picking is no change to the level.
+    EXPECT_EQ(window->lblStatus->text(), "Selected Block = 41    Value = 7");
+    // The brush and the shapes paint the value with the tile.
     window->SetTool(Tool::Brush);
+    Stroke({{10, 10}, {12, 10}});
+    window->SetTool(Tool::Rectangle);
+    Stroke({{20, 20}, {21, 21}});
+    for (const QPoint p : {QPoint(10, 10), QPoint(11, 10), QPoint(12, 10), QPoint(21, 21)}) {
+        EXPECT_EQ(ModEditor::Floor(p.x(), p.y()), 41);
+        EXPECT_EQ(ModEditor::Value(p.x(), p.y()), 7);
+    }
+    // Undo gives the old values back too.
+    window->mnuUndo->trigger();
+    EXPECT_EQ(ModEditor::Value(21, 21), 0);
+    // A block from the palette comes without a value: painting leaves values alone.
+    ModEditor::Value(30, 3) = 99;
+    QTest::mouseClick(window->picBloks, Qt::LeftButton, {}, QPoint(8, 5 * 16 + 8));
+    EXPECT_FALSE(ModEditor::SelectedValue.has_value());
+    window->SetTool(Tool::Brush);
+    Stroke({{30, 3}});
+    EXPECT_EQ(ModEditor::Floor(30, 3), 5);
+    EXPECT_EQ(ModEditor::Value(30, 3), 99);
+
+    // A middle click picks with any tool, and picking is no change to the level.
+    const int steps = ModEditor::History().count();
     PressCanvas(6, 6, Qt::MiddleButton);
     EXPECT_EQ(ModEditor::SelectedBlock, 17);
     EXPECT_EQ(ModEditor::Floor(6, 6), 17);
-    EXPECT_EQ(ModEditor::History().count(), 0);
+    EXPECT_EQ(ModEditor::History().count(), steps);
     // Shortcuts of the tools.
     const std::pair<QAction*, QString> keys[] = {
-        {window->mnuBrush, "B"},       {window->mnuRectangle, "R"},
-        {window->mnuLine, "L"},        {window->mnuFill, "F"},
-        {window->mnuPick, "I"},        {window->mnuValues, "V"},
-        {window->mnuGrid, "G"},        {window->mnuZoomReset, "Ctrl+0"},
-        {window->mnuZoomIn, "Ctrl+="}, {window->mnuZoomOut, "Ctrl+-"}};
+        {window->mnuBrush, "B"},          {window->mnuRectangle, "R"},
+        {window->mnuLine, "L"},           {window->mnuFill, "F"},
+        {window->mnuPick, "I"},           {window->mnuSelect, "S"},
+        {window->mnuValues, "V"},         {window->mnuGrid, "G"},
+        {window->mnuZoomReset, "Ctrl+0"}, {window->mnuZoomIn, "Ctrl+="},
+        {window->mnuZoomOut, "Ctrl+-"},   {window->mnuCut, "Ctrl+X"},
+        {window->mnuCopy, "Ctrl+C"},      {window->mnuPaste, "Ctrl+V"},
+        {window->mnuDelete, "Del"},       {window->mnuSelectAll, "Ctrl+A"},
+        {window->mnuCancel, "Esc"}};
     for (const auto& [action, key] : keys)
         EXPECT_EQ(action->shortcut().toString(), key) << action->text().toStdString();
+}
+
+TEST_F(ToolTest, ShiftDrawsARectanglesOutlineAndEscCancelsADrag) {
+    ModEditor::SelectedBlock = 1;
+    window->SetTool(Tool::Rectangle);
+    auto shifted = [this](QEvent::Type type, QPoint cell, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(CellCentre(cell.x(), cell.y())), QPointF(),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::ShiftModifier);
+        QApplication::sendEvent(window->picBox, &event);
+    };
+    shifted(QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+    shifted(QEvent::MouseMove, {6, 5}, Qt::LeftButton);
+    shifted(QEvent::MouseButtonRelease, {6, 5}, Qt::NoButton);
+    EXPECT_EQ(CellsWith(1), ModEditor::CellRectangleOutline({2, 2}, {6, 5}));
+    EXPECT_EQ(CellsWith(1).size(), 14u);
+    EXPECT_EQ(ModEditor::Floor(4, 3), 0);  // the inside stays
+
+    // Esc in a rectangle drag: nothing shown, nothing painted, even at the release.
+    ModEditor::SelectedBlock = 2;
+    Mouse(window->picBox, QEvent::MouseButtonPress, CellCentre(10, 10), Qt::LeftButton,
+          Qt::LeftButton);
+    MoveCanvas(CellCentre(14, 14), Qt::LeftButton);
+    window->mnuCancel->trigger();
+    EXPECT_EQ(CanvasPixel(14, 14), SetPixel(0, 0));
+    MoveCanvas(CellCentre(15, 15), Qt::LeftButton);
+    Mouse(window->picBox, QEvent::MouseButtonRelease, CellCentre(15, 15), Qt::LeftButton,
+          Qt::NoButton);
+    EXPECT_TRUE(CellsWith(2).empty());
+    // Esc in a brush stroke takes back the cells painted so far.
+    window->SetTool(Tool::Brush);
+    const int steps = ModEditor::History().count();
+    Mouse(window->picBox, QEvent::MouseButtonPress, CellCentre(20, 2), Qt::LeftButton,
+          Qt::LeftButton);
+    MoveCanvas(CellCentre(24, 2), Qt::LeftButton);
+    EXPECT_EQ(CellsWith(2).size(), 5u);
+    window->mnuCancel->trigger();
+    MoveCanvas(CellCentre(28, 2), Qt::LeftButton);
+    Mouse(window->picBox, QEvent::MouseButtonRelease, CellCentre(28, 2), Qt::LeftButton,
+          Qt::NoButton);
+    EXPECT_TRUE(CellsWith(2).empty());
+    EXPECT_EQ(CanvasPixel(22, 2), SetPixel(0, 0));
+    EXPECT_EQ(ModEditor::History().count(), steps);
+}
+
+TEST_F(ToolTest, SelectCopyCutPasteAndDeleteAreUndoStepsThatKeepValues) {
+    // A room: walls round a floor with an exit to level 3.
+    ModEditor::SelectedBlock = 1;
+    window->SetTool(Tool::Rectangle);
+    Stroke({{2, 2}, {5, 4}});
+    ModEditor::Floor(3, 3) = 60;
+    ModEditor::Value(3, 3) = 3;
+
+    window->SetTool(Tool::Select);
+    EXPECT_FALSE(window->mnuCopy->isEnabled());
+    EXPECT_FALSE(window->mnuPaste->isEnabled());
+    Stroke({{2, 2}, {4, 3}, {5, 4}});
+    ASSERT_TRUE(window->Selection());
+    EXPECT_EQ(*window->Selection(), QRect(2, 2, 4, 3));
+    const int steps = ModEditor::History().count();
+    window->mnuCopy->trigger();
+    EXPECT_EQ(ModEditor::History().count(), steps);  // copying changes nothing
+
+    // Paste: a stamp that follows the mouse, shown but not in the level until the click.
+    window->mnuPaste->trigger();
+    EXPECT_TRUE(window->Stamping());
+    MoveCanvas(CellCentre(20, 10), Qt::NoButton);
+    EXPECT_EQ(CanvasPixel(21, 11), SetPixel(0, 60));
+    EXPECT_EQ(ModEditor::Floor(21, 11), 0);
+    MoveCanvas(CellCentre(30, 20), Qt::NoButton);
+    EXPECT_EQ(CanvasPixel(21, 11), SetPixel(0, 0));
+    PressCanvas(30, 20, Qt::LeftButton);
+    EXPECT_FALSE(window->Stamping());
+    EXPECT_EQ(ModEditor::Floor(31, 21), 60);
+    EXPECT_EQ(ModEditor::Value(31, 21), 3);
+    EXPECT_EQ(ModEditor::Floor(33, 22), 1);
+    EXPECT_EQ(*window->Selection(), QRect(30, 20, 4, 3));
+    EXPECT_EQ(window->mnuUndo->text(), "Undo Paste");
+    // A second paste, past the grid's corner: the part inside is placed.
+    window->mnuPaste->trigger();
+    MoveCanvas(CellCentre(37, 28), Qt::NoButton);
+    PressCanvas(37, 28, Qt::LeftButton);
+    EXPECT_EQ(ModEditor::Floor(38, 29), 60);
+    EXPECT_EQ(ModEditor::Value(38, 29), 3);
+    // Esc drops a stamp without placing it.
+    window->mnuPaste->trigger();
+    MoveCanvas(CellCentre(10, 20), Qt::NoButton);
+    window->mnuCancel->trigger();
+    EXPECT_FALSE(window->Stamping());
+    EXPECT_EQ(CanvasPixel(10, 20), SetPixel(0, 0));
+    PressCanvas(10, 20, Qt::LeftButton);  // a click now selects, it does not paste
+    EXPECT_EQ(ModEditor::Floor(11, 21), 0);
+
+    // Cut: copied, and the cells to floor 0 with value 0; undo brings them back.
+    Stroke({{2, 2}, {5, 4}});
+    window->mnuCut->trigger();
+    EXPECT_EQ(window->mnuUndo->text(), "Undo Cut");
+    EXPECT_EQ(ModEditor::Floor(3, 3), 0);
+    EXPECT_EQ(ModEditor::Value(3, 3), 0);
+    EXPECT_EQ(CanvasPixel(2, 2), SetPixel(0, 0));
+    window->mnuUndo->trigger();
+    EXPECT_EQ(ModEditor::Floor(3, 3), 60);
+    EXPECT_EQ(ModEditor::Value(3, 3), 3);
+    EXPECT_EQ(CanvasPixel(2, 2), SetPixel(0, 1));
+    window->mnuRedo->trigger();
+    EXPECT_EQ(ModEditor::Floor(3, 3), 0);
+
+    // Select All and Delete: the whole level, one step.
+    window->mnuSelectAll->trigger();
+    EXPECT_EQ(*window->Selection(), QRect(0, 0, 40, 30));
+    window->mnuDelete->trigger();
+    EXPECT_EQ(window->mnuUndo->text(), "Undo Delete");
+    EXPECT_EQ(ModEditor::Floor(31, 21), 0);
+    window->mnuUndo->trigger();
+    EXPECT_EQ(ModEditor::Floor(31, 21), 60);
+    EXPECT_EQ(ModEditor::Value(38, 29), 3);
+    // Esc ends the selection.
+    window->mnuCancel->trigger();
+    EXPECT_FALSE(window->Selection());
+    EXPECT_FALSE(window->mnuDelete->isEnabled());
 }
 
 TEST_F(ToolTest, ThePaletteTellsWhatEachTileDoes) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "runtime/error.h"
 
@@ -19,6 +20,19 @@ inline int32_t HandledErrorNumber() {
         return rt::kOutOfMemory;
     } catch (...) {
         return rt::kInvalidCall;
+    }
+}
+
+// Call only inside a catch block: what the exception in flight says of its own, beyond its
+// number's standard description; "" when it says nothing more.
+inline std::string HandledErrorReason() {
+    try {
+        throw;
+    } catch (const rt::RuntimeError& e) {
+        return e.Description() == rt::RuntimeError(e.Number()).Description() ? std::string()
+                                                                             : e.Description();
+    } catch (...) {
+        return {};
     }
 }
 

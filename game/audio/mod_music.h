@@ -10,6 +10,8 @@ void PlayMusic();
 void StopMusic();
 void SetMusicVolume(int16_t volume);
 void KeepMusicPlaying();
+// Logs, once each, what the current piece's recording has to say: refused, or given up.
+void TellRecordingNotices();
 // Holds the current piece where it is (the game's pause), or lets it go on.
 void PauseMusic(bool paused);
 void ShutDownMusic();

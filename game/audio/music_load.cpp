@@ -92,6 +92,7 @@ void LoadMusic(const std::string& file) {
         MeasureOnProbe();
         MusicSegment->SetStandardMidiFile();
         AddToLog("Info: File Length is " + PlainDecimal(MusicLengthSeconds), true, true);
+        TellRecordingNotices();
     } catch (...) {
         const int32_t number = audio::HandledErrorNumber();
         if (MusicSegment) {
@@ -100,8 +101,14 @@ void LoadMusic(const std::string& file) {
             } catch (const std::exception&) {
             }
         }
+        const std::string reason = audio::HandledErrorReason();
         AddToLog("ERROR: DirectMusic failed to load the requested file", true, true);
         AddToLog("DirectMusic: " + ModLog::DMusicError(number), true, true);
+        // Which file, and why, when the failure says more than its number.
+        if (!reason.empty())
+            AddToLog("WARNING: " + rt::DisplayPath(rt::DataFolderHolding(file), "\\" + file) +
+                         ": " + reason,
+                     true, true);
     }
 }
 

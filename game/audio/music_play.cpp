@@ -3,6 +3,7 @@
 
 #include "game/audio/mod_music.h"
 #include "game/audio/music_state.h"
+#include "game/log/mod_log.h"
 #include "runtime/convert.h"
 #include "runtime/memory.h"
 
@@ -15,6 +16,13 @@ namespace {
 // by the second check after the start, at least a second has passed.
 int g_checksToReturnMemory = 0;
 }  // namespace
+
+void TellRecordingNotices() {
+    if (!MusicSegment) return;
+    for (std::string line = MusicSegment->TakeNotice(); !line.empty();
+         line = MusicSegment->TakeNotice())
+        ModLog::AddToLog("WARNING: " + line, true, true);
+}
 
 void PlayMusic() {
     if (State::MusicEnabled != rt::kTrue || !MusicSegment) return;
@@ -44,6 +52,11 @@ void KeepMusicPlaying() {
     if (State::MusicEnabled != rt::kTrue) return;
     // Without a piece every step fails, and each failure is skipped.
     if (!MusicSegment) return;
+    try {
+        MusicPerformance->KeepUp();
+        TellRecordingNotices();
+    } catch (const std::exception&) {
+    }
     bool playing = false;
     try {
         playing = MusicPerformance->IsPlaying(MusicSegment.get(), MusicSegmentState.get());

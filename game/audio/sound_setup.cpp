@@ -1,4 +1,6 @@
 // Setting up and shutting down DirectSound for a game run.
+#include <string>
+
 #include "game/audio/audio_errors.h"
 #include "game/audio/mod_sound.h"
 #include "game/audio/sound_state.h"
@@ -13,6 +15,7 @@ using ModLog::AddToLog;
 
 void InitSound() {
     AddToLog("Initializing DirectSound", true, false);
+    std::string listFault;  // what a refused Sound.dat says of itself
     try {
         AddToLog("Creating DirectSound", true, true);
         State::DSound = GameState::GetDX7().DirectSoundCreate("");
@@ -20,13 +23,20 @@ void InitSound() {
         State::DSound->SetCooperativeLevel(ModMain::GameWindow(), dx7::DSSCL_PRIORITY);
         AddToLog("DirectSound Cooperative level set", true, true);
         State::SoundEnabled = rt::kTrue;
-        const int16_t count = ReadSoundList();
+        int16_t count = 0;
+        try {
+            count = ReadSoundList();
+        } catch (...) {
+            listFault = audio::HandledErrorReason();
+            throw;
+        }
         State::SoundCount = count;
         State::SoundBuffers.assign(static_cast<size_t>(count) + 1, nullptr);
     } catch (...) {
         const int32_t number = audio::HandledErrorNumber();
         AddToLog("ERROR: Unable to initialize DirectSound", true, true);
         AddToLog("DirectSound: " + ModLog::DSoundError(number), true, true);
+        if (!listFault.empty()) AddToLog("WARNING: " + listFault, true, true);
         return;
     }
     CreateSoundBuffers();

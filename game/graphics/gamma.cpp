@@ -3,28 +3,17 @@
 #include "game/graphics/gfx_log.h"
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
+#include "pictures/level_picture.h"
 #include "runtime/convert.h"
 
 namespace ModGFX {
 
 namespace {
 
-uint16_t Shifted(uint16_t entry, int16_t requested) {
-    // The game passes -99..90; anything beyond the full range is held at its end.
-    const int32_t offset = requested < -100 ? -100 : requested > 100 ? 100 : requested;
-    if (offset == 0) return entry;
-    if (offset < 0) {
-        const int32_t product = (100 + offset) * static_cast<int32_t>(entry);
-        return static_cast<uint16_t>(rt::RoundHalfEven(product / 100.0));
-    }
-    const int32_t product = (100 - offset) * (65535 - static_cast<int32_t>(entry));
-    return static_cast<uint16_t>(rt::RoundHalfEven(65535 - product / 100.0));
-}
-
 void ShiftTable(const std::array<uint16_t, 256>& from, std::array<uint16_t, 256>& to,
                 int16_t offset) {
     for (size_t i = 0; i < from.size(); ++i)
-        to[i] = Shifted(from[i], offset);
+        to[i] = pictures::AmbientRampLevel(from[i], offset);
 }
 
 }  // namespace

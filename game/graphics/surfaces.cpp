@@ -1,6 +1,9 @@
 // The nine off-screen surfaces every picture of the game is composed from, and the tile set
 // that each level may replace.
 #include <QImage>
+#include <QImageReader>
+#include <filesystem>
+#include <string>
 
 #include "game/dxerrors/clsDX7Err.h"
 #include "game/graphics/gfx_log.h"
@@ -44,7 +47,15 @@ Surface JpegSurface(const std::string& name, int32_t width, int32_t height,
     LogLine("Process: Creating " + name);
     LogLine("Info: JPEG");
     DDSURFACEDESC2 desc = OffScreen(width, height);
-    QImage picture = pictures::Load(rt::FindDataFile("\\Graphics\\" + loadName));
+    const std::filesystem::path file = rt::FindDataFile("\\Graphics\\" + loadName);
+    QImage picture;
+    try {
+        picture = pictures::Load(file, pictures::kMaxGameDecodedMegabytes);
+    } catch (const rt::RuntimeError& e) {
+        // A picture refused says which file and why; a missing one only what it is.
+        if (e.Description() == rt::RuntimeError(e.Number()).Description()) throw;
+        throw rt::RuntimeError(e.Number(), file.string() + ": " + e.Description());
+    }
     LogLine("Loaded: " + Shown("\\graphics\\" + logName));
     LogLine("Created: " + Shown("\\graphics\\TempFile.Bmp"));
     Surface surface = DDraw().CreateSurfaceFromPicture(picture, desc);
@@ -85,11 +96,19 @@ Surface EmptySurface(const std::string& name, int32_t width, int32_t height,
     return surface;
 }
 
+// What a failure says beyond its number's standard text (the file and the reason), after the
+// lines the failure's report gives.
+void LogOwnReason(const rt::RuntimeError& e) {
+    if (e.Description() != rt::RuntimeError(e.Number()).Description())
+        LogLine("WARNING: " + e.Description());
+}
+
 void LogSurfaceError(const rt::RuntimeError& e) {
     std::string name;
     const std::string description = GameState::DXErrors().RetDDrawErrorDesc(e.Number(), name);
     LogLine("Error: Surface Not Created");
     LogLine("DirectDraw Returned: " + description + "  (" + name + ")");
+    LogOwnReason(e);
 }
 
 // Stands in for a picture that could not be made from its file: black, or covered with the
@@ -191,11 +210,20 @@ void ChangeGraphicsSet() {
         // plain file name is treated as the missing file it would be there.
         if (!rt::IsPlainFileName(set)) throw rt::RuntimeError(rt::kFileNotFound);
         // The tile set in use is replaced only by one that could be made.
-        BlockSurf =
-            DDraw().CreateSurfaceFromFile(rt::FindDataFile("\\graphics\\" + set).string(), desc);
+        const std::filesystem::path file = rt::FindDataFile("\\graphics\\" + set);
+        BlockSurf = DDraw().CreateSurfaceFromFile(file.string(), desc);
         LogLine("Process: Applying Black ColorKey to BlockSurf");
         LogLine("Created: BlockSurf");
         LogLine("Result: Surface Created Successfully");
+        // A picture of another size is drawn from, as the tile set always was, but its cells
+        // are not the tiles: say so. Only its header is read again.
+        const QSize size = QImageReader(QString::fromStdString(file.string())).size();
+        if (size.isValid() &&
+            (size.width() != levelfile::kSetWidth || size.height() != levelfile::kSetHeight))
+            LogLine("WARNING: " + file.string() + " is " + std::to_string(size.width()) +
+                    " \u00d7 " + std::to_string(size.height()) + ", not " +
+                    std::to_string(levelfile::kSetWidth) + " \u00d7 " +
+                    std::to_string(levelfile::kSetHeight));
     } catch (const rt::RuntimeError& e) {
         LogLine("Error: Creating new Graphics set");
         LogLine("DirectDraw: " + ModLog::DDrawError(e.Number()));

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/log/frmLog.h"
+#include "game/log/log_file.h"
 #include "game/log/mod_log.h"
 #include "game/state/run_services.h"
 #include "game/state/window_holder.h"
@@ -37,6 +38,7 @@ void AddToLog(const std::string& text, bool endLine, bool indent) {
     if (indent) line += "    ";
     line += text;
     if (endLine) line += "\r\n";
+    WriteToLogFile(line);
     LogWindow().Append(line);
     ModMain::DoEvents();
 }
@@ -48,7 +50,17 @@ void SaveLogFile() {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    rt::WriteWholeFile(path, LogText() + "\r\n");
+    // Whole, as the window holds it, in place of the file written as the run went; should
+    // that fail, the file of the run stays, ended as the whole one would be.
+    try {
+        rt::WriteFileAtomically(path, LogText() + "\r\n", rt::LinkPolicy::kReplace);
+    } catch (const rt::RuntimeError& e) {
+        WriteToLogFile("\r\n");
+        EndLogFile();
+        SayLogCannotBeWritten(e.Description());
+        throw;
+    }
+    EndLogFile();
 }
 
 std::string LogText() {

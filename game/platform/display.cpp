@@ -46,12 +46,19 @@ class DirectDraw : public DirectDraw7 {
 
     std::shared_ptr<DirectDrawSurface7> CreateSurfaceFromFile(const std::string& file,
                                                               DDSURFACEDESC2& desc) override {
-        const std::string bytes = rt::ReadWholeFile(ResolveFile(file), pictures::kMaxFileBytes);
+        std::string bytes;
+        try {
+            bytes = rt::ReadWholeFile(ResolveFile(file), pictures::kMaxFileBytes);
+        } catch (const rt::RuntimeError& e) {
+            // The number stays the reader's; the description names the file.
+            if (e.Number() != rt::kOutOfMemory) throw;
+            throw rt::RuntimeError(e.Number(), file + ": " + e.Description());
+        }
         QImage picture;
         try {
-            picture = pictures::Decode(bytes);
+            picture = pictures::Decode(bytes, pictures::kMaxGameDecodedMegabytes);
         } catch (const rt::RuntimeError& e) {
-            Fail(DDERR_INVALIDPIXELFORMAT, e.Description() + ": " + file);
+            Fail(DDERR_INVALIDPIXELFORMAT, file + ": " + e.Description());
         }
         return CreateSurfaceFromPicture(picture, desc);
     }

@@ -2,7 +2,11 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPoint>
+#include <QRegularExpression>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "game/platform/presentation_view.h"
 #include "runtime/clock.h"
@@ -50,6 +54,21 @@ class WindowWatcher : public QObject {
     QPointer<PresentationView> view_;
 };
 
+namespace {
+
+// ZV_WINDOW_AT=X,Y (the editor's play-test sets it): instead of taking the screen, the game
+// shows a framed window of its own picture's size at that place, beside the editor.
+std::optional<QPoint> WindowedPlacement() {
+    const char* at = std::getenv("ZV_WINDOW_AT");
+    if (at == nullptr) return std::nullopt;
+    static const QRegularExpression form(QStringLiteral("^(-?\\d{1,5}),(-?\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(at));
+    if (!m.hasMatch()) return std::nullopt;
+    return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+}  // namespace
+
 DisplayCore::DisplayCore() : gamma_(std::make_shared<GammaTable>()) {}
 
 DisplayCore::~DisplayCore() {
@@ -88,7 +107,16 @@ void DisplayCore::SetCooperativeLevel(QWidget* window, int32_t flags) {
     auto* view = new PresentationView(window, gamma_);  // owned by the game window
     view_ = view;
     watcher_ = std::make_unique<WindowWatcher>(*this, window, view);
-    window->showFullScreen();
+    if (const std::optional<QPoint> at = WindowedPlacement()) {
+        window->setWindowFlag(Qt::FramelessWindowHint, false);
+        window->setWindowState(window->windowState() &
+                               ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        window->resize(640, 480);
+        window->move(*at);
+        window->show();
+    } else {
+        window->showFullScreen();
+    }
     view->show();
     view->raise();
     window->raise();

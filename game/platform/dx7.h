@@ -207,8 +207,9 @@ class DirectSound {
   public:
     virtual ~DirectSound() = default;
     virtual void SetCooperativeLevel(QWidget* window, int32_t flags) = 0;
-    // A static buffer holding the whole wave file (PCM, 8 or 16 bits, mono or stereo, any
-    // rate), converted once for the device; the file's format is written into `format`.
+    // A static buffer holding the whole wave file (any encoding SDL reads: PCM of 8 to 32
+    // bits, float, A-law, mu-law, IMA or MS ADPCM; mono or stereo; any rate), converted once
+    // for the device; the file's format is written into `format`.
     // A missing file raises rt::kFileNotFound, one that is no such wave DSERR_BADFORMAT.
     virtual std::shared_ptr<DirectSoundBuffer> CreateSoundBufferFromFile(const std::string& file,
                                                                          DSBUFFERDESC& desc,
@@ -223,6 +224,10 @@ class DirectMusicSegment {
     // Length in music ticks (768 per quarter note).
     virtual int32_t GetLength() = 0;
     virtual void SetStandardMidiFile() = 0;
+    // A line for the log about the piece's recording, each said once, "" when there is none
+    // to say: the recording was refused when the piece was first played, or given up while it
+    // played.
+    virtual std::string TakeNotice() { return {}; }
 };
 
 class DirectMusicSegmentState {
@@ -260,6 +265,9 @@ class DirectMusicPerformance {
     // Holds the piece where it is, notes and all, until unpaused (the game's pause); a
     // paused piece is still playing.
     virtual void SetPaused(bool) {}
+    // Called now and then on the main thread: a piece whose recording was given up while it
+    // played goes on synthesised from where it stopped, the synthesiser made here if need be.
+    virtual void KeepUp() {}
 };
 
 // ---- The root object ----

@@ -8,7 +8,10 @@
 namespace dx7 {
 namespace {
 
-constexpr size_t kMaxEvents = 4'000'000;
+// Real pieces hold a few thousand events, the densest ten-minute ones some hundred thousand;
+// this many keeps a hostile file's parse (its events twice over, as read and as played)
+// under 30 MB.
+constexpr size_t kMaxEvents = 500'000;
 constexpr int64_t kMaxTick = int64_t{1} << 40;
 
 uint32_t Be32(const uint8_t* p) {
@@ -201,8 +204,14 @@ MidiSong ParseMidi(const uint8_t* bytes, size_t size) {
         }
         pos += 8 + length;
     }
-    std::stable_sort(raw.begin(), raw.end(),
-                     [](const RawEvent& a, const RawEvent& b) { return a.fileTick < b.fileTick; });
+    // Each track is in time order already: one track, or tracks one after the other, needs no
+    // sort (and no sort's buffer).
+    const auto earlier = [](const RawEvent& a, const RawEvent& b) {
+        return a.fileTick < b.fileTick;
+    };
+    if (!std::is_sorted(raw.begin(), raw.end(), earlier))
+        std::stable_sort(raw.begin(), raw.end(), earlier);
+    song.events.reserve(raw.size());
 
     // Times in seconds follow the tempo changes; ticks are rescaled to 768 per quarter.
     const double scale = static_cast<double>(MidiSong::kTicksPerQuarter) / division;

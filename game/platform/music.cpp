@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "game/platform/audio_device.h"
 #include "game/platform/dx7.h"
@@ -22,7 +23,9 @@
 namespace dx7::detail {
 namespace {
 
-constexpr size_t kMaxMidiBytes = 64u << 20;
+// The pieces of the content are a few KB each; 16 MB is room for any real one, and what a
+// parsed piece takes stays bounded with it.
+constexpr size_t kMaxMidiBytes = 16u << 20;
 // Music time runs at 768 ticks per quarter note of 120 beats per minute.
 constexpr double kMusicTicksPerMs = 768.0 * 120 / 60000;
 // Four callbacks (93 ms at 1024 frames) a run: on the title piece that cut the audio thread
@@ -46,14 +49,31 @@ class Segment : public DirectMusicSegment {
     const std::shared_ptr<const MidiSong>& Song() const { return song_; }
     int32_t StartPoint() const { return startPoint_; }
 
-    // The piece's recording for this rate, looked for once; none when there is no usable one.
-    const std::shared_ptr<const MusicRecording>& Recording(int rate) {
+    // The piece's recording for this rate, looked for once; none when there is no usable one
+    // or it was given up.
+    std::shared_ptr<const MusicRecording> Recording(int rate) {
         if (recordingRate_ != rate) {
             recordingRate_ = rate;
-            recording_ = MusicRecording::Open(RecordingPathFor(file_), hash_,
-                                              Fnv1a64(FluidSynthesiser::Identity(rate)), rate);
+            refusal_ = RecordingFault::kNone;
+            recording_ =
+                MusicRecording::Open(RecordingPathFor(file_), hash_,
+                                     Fnv1a64(FluidSynthesiser::Identity(rate)), rate, &refusal_);
         }
+        if (recording_ && recording_->GivenUp() != RecordingFault::kNone) return nullptr;
         return recording_;
+    }
+
+    std::string TakeNotice() override {
+        const std::string name = RecordingPathFor(file_).string();
+        if (refusal_ != RecordingFault::kNone) {
+            const RecordingFault fault = std::exchange(refusal_, RecordingFault::kNone);
+            return "The recording " + name + " is not played: " + Describe(fault);
+        }
+        if (recording_ && !givenUpTold_ && recording_->GivenUp() != RecordingFault::kNone) {
+            givenUpTold_ = true;
+            return "The recording " + name + " stopped playing: " + Describe(recording_->GivenUp());
+        }
+        return {};
     }
 
   private:
@@ -61,6 +81,8 @@ class Segment : public DirectMusicSegment {
     std::filesystem::path file_;
     uint64_t hash_;
     std::shared_ptr<const MusicRecording> recording_;
+    RecordingFault refusal_ = RecordingFault::kNone;  // not yet told
+    bool givenUpTold_ = false;
     int recordingRate_ = 0;
     int32_t startPoint_ = 0;
     bool standardMidi_ = false;
@@ -83,7 +105,10 @@ class Loader : public DirectMusicLoader {
             resolved = ResolveFile(path.string());
             bytes = rt::ReadWholeFile(resolved, kMaxMidiBytes);
         } catch (const rt::RuntimeError& e) {
-            Fail(DMUS_E_FAILEDOPEN, "Cannot open " + file + ": " + e.Description());
+            // A missing file says no more than its number; a refused one says why.
+            if (e.Description() == rt::RuntimeError(e.Number()).Description())
+                throw rt::RuntimeError(DMUS_E_FAILEDOPEN);
+            Fail(DMUS_E_FAILEDOPEN, e.Description());
         }
         return std::make_shared<Segment>(
             std::make_shared<const MidiSong>(
@@ -224,15 +249,18 @@ class Performance : public DirectMusicPerformance, public MusicSource {
             // Whatever the synthesiser still sounds stops with the piece it belongs to.
             if (target && (!order->start || order->recording)) sequencer_->Stop(*target);
             playingId_ = order->start ? order->id : 0;
+            playingSong_ = order->song;
             if (order->recording)
                 recorded_.Start(std::move(order->recording), order->delayFrames);
             else if (order->start && target)
                 sequencer_->Start(*target, order->song, order->startTick, order->delayFrames);
         }
         bool ended = false;
-        if (recorded_.Active())
+        if (recorded_.Active()) {
             ended = recorded_.MixInto(out, frames, gain);
-        else if (target)
+            if (recorded_.Fault() != RecordingFault::kNone && !recorded_.EndReported())
+                GoOnSynthesised(target);
+        } else if (target)
             ended = ahead_.MixInto(*sequencer_, *target, out, frames, gain);
         if (ended) {
             std::lock_guard guard(lock_);
@@ -240,7 +268,42 @@ class Performance : public DirectMusicPerformance, public MusicSource {
         }
     }
 
+    void KeepUp() override {
+        if (!device_) return;
+        {
+            std::lock_guard guard(lock_);
+            if (!resume_ || !current_ || current_->id != resume_->id || order_) {
+                resume_.reset();
+                return;
+            }
+        }
+        EnsureSynth();
+        std::lock_guard guard(lock_);
+        // A stop or a new piece while the synthesiser was made stands.
+        if (!resume_ || !current_ || current_->id != resume_->id || order_) return;
+        Order order;
+        order.start = true;
+        order.song = current_->song;
+        order.startTick = resume_->tick;
+        order.id = resume_->id;
+        order_ = std::move(order);
+        resume_.reset();
+    }
+
   private:
+    // Audio thread: the recording was given up before the piece's end. The synthesiser takes
+    // over from the same moment; without one, the main thread makes it at its next KeepUp.
+    void GoOnSynthesised(SynthTarget* target) {
+        const int64_t tick = static_cast<int64_t>(static_cast<double>(recorded_.Position()) *
+                                                  1000.0 / device_->Rate() * kMusicTicksPerMs);
+        if (target && playingSong_) {
+            sequencer_->Start(*target, playingSong_, tick, 0);
+            return;
+        }
+        std::lock_guard guard(lock_);
+        resume_ = Resume{playingId_, tick};
+    }
+
     // What the main thread last started, for its questions.
     struct Current {
         std::shared_ptr<const MidiSong> song;
@@ -287,6 +350,12 @@ class Performance : public DirectMusicPerformance, public MusicSource {
     bool paused_ = false;
     std::optional<Current> current_;
     std::optional<Order> order_;
+    // A piece to go on synthesised, from a tick, once the synthesiser is made.
+    struct Resume {
+        uint64_t id = 0;
+        int64_t tick = 0;
+    };
+    std::optional<Resume> resume_;
     uint64_t endedId_ = 0;
     uint64_t lastId_ = 0;
 
@@ -294,6 +363,7 @@ class Performance : public DirectMusicPerformance, public MusicSource {
     std::optional<MidiSequencer> sequencer_;
     MusicAhead ahead_{kAheadSteps};
     RecordingPlayer recorded_;
+    std::shared_ptr<const MidiSong> playingSong_;
     uint64_t playingId_ = 0;
 };
 

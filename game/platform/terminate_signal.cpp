@@ -13,17 +13,20 @@ namespace {
 void (*g_stopTheRun)() = nullptr;
 int g_pipe[2] = {-1, -1};
 bool g_terminateRequested = false;
+int g_signal = 0;
 
-// Only async-signal-safe work here: one byte into the pipe wakes the event loop.
-void OnSignal(int) {
-    const char byte = 1;
+// Only async-signal-safe work here: one byte, the signal's number, into the pipe wakes the
+// event loop.
+void OnSignal(int signal) {
+    const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 
 void EndTheRun() {
     char bytes[16];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    ssize_t n;
+    while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
+        if (g_signal == 0) g_signal = bytes[0];
     // The intro and the main loop test these flags at their next step, then the run
     // shuts down as after Escape; the launcher's event loop then ends. Not quit(): that asks
     // the windows to close first, and the launcher refuses a close not from its Quit button.
@@ -42,8 +45,13 @@ bool TerminateRequested() {
     return g_terminateRequested;
 }
 
+int TerminateSignal() {
+    return g_terminateRequested ? g_signal : 0;
+}
+
 void ClearTerminateRequest() {
     g_terminateRequested = false;
+    g_signal = 0;
 }
 
 void EndOnTerminateSignal() {
@@ -56,8 +64,8 @@ void EndOnTerminateSignal() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace ModMain

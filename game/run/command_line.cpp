@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "runtime/textfile.h"
+
 namespace ModMain {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -26,8 +28,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (args.size() == 4) out.replayFile = args[3];  // read, and refused, when the run starts
     // Only a regular file is a level; a folder or a device would fail later, less clearly.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(args[1], ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(args[1], ec);
+    if (!std::filesystem::exists(status)) {
         out.error = args[1] + ": no such level file";
+        return out;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        out.error = args[1] + ": " + rt::kNotRegularFile;
         return out;
     }
     out.playFile = std::filesystem::absolute(args[1], ec);

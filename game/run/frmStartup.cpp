@@ -50,8 +50,8 @@ frmStartup::frmStartup(QWidget* parent)
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A missing or unreadable picture leaves the box empty.
     try {
-        Picture1->setPixmap(
-            QPixmap::fromImage(pictures::Load(rt::FindDataFile("\\graphics\\options.jpg"))));
+        Picture1->setPixmap(QPixmap::fromImage(pictures::Load(
+            rt::FindDataFile("\\graphics\\options.jpg"), pictures::kMaxGameDecodedMegabytes)));
     } catch (const rt::RuntimeError&) {
     }
 

@@ -1,9 +1,13 @@
 // A click on the game window.
+#include <string>
+
 #include "game/graphics/mod_gfx.h"
+#include "game/log/mod_log.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_main.h"
 #include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
+#include "game/state/level_list.h"
 #include "runtime/convert.h"
 
 namespace ModMain {
@@ -13,6 +17,9 @@ void GameFormClick() {
     if (LevelInPlay != rt::kTrue) {
         // The title screen: the first level begins.
         LevelInPlay = rt::kTrue;
+        // Play starts here: a broken level list is said once for the run.
+        if (const std::string fault = LevelListFault(); !fault.empty())
+            ModLog::AddToLog("WARNING: " + fault, true, true);
         // A level chosen from the launcher's list of levels reached, else the password's.
         const frmStartup* launcher = frmStartup::Instance();
         const int chosen = launcher ? launcher->ChosenLevel() : -1;

@@ -4,6 +4,8 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
+#include "game/platform/signal_names.h"
+#include "game/platform/terminate_signal.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
@@ -26,6 +28,11 @@ void Skipping(Step step) {
 void ShutDownGame() {
     Skipping([] { dx7::ShowCursor(true); });
     Skipping([] { ModLog::AddToLog("Closing program down", true, false); });
+    Skipping([] {
+        if (const int signal = TerminateSignal())
+            ModLog::AddToLog(std::string("Info: The run was ended by ") + SignalName(signal), true,
+                             true);
+    });
     Skipping([] { ModGFX::ShutDownDisplay(); });
     Skipping([] { ModInput::ShutDownKeyboard(); });
     Skipping([] {

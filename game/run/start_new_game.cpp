@@ -6,6 +6,7 @@
 #include "game/audio/mod_music.h"
 #include "game/audio/mod_sound.h"
 #include "game/graphics/mod_gfx.h"
+#include "game/log/log_file.h"
 #include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
 #include "game/platform/terminate_signal.h"
@@ -57,6 +58,7 @@ void BeginRun(bool titleMusic) {
     OnTerminateRequest([] { IntroRunning = GameRunning = rt::kFalse; });
     ModLog::ShowLogWindow();
     ModLog::ClearLog();
+    ModLog::StartLogFile();
 
     const frmStartup* launcher = frmStartup::Instance();
     const std::string name = launcher ? launcher->txtName->text().toStdString() : "";

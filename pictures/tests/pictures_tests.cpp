@@ -137,3 +137,23 @@ TEST(Pictures, LoadOpensOnlyRegularFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's own bound on what a picture costs decoded is kept before anything is decoded:
+// the game takes no picture past 16 MB, while the default takes it.
+TEST(Pictures, APictureOverTheCallersDecodedBoundIsRefusedUndecoded) {
+    const std::string big = Encoded(QImage(2100, 2100, QImage::Format_RGB32), "PNG");
+    EXPECT_EQ(pictures::Decode(big).size(), QSize(2100, 2100));
+    try {
+        pictures::Decode(big, pictures::kMaxGameDecodedMegabytes);
+        ADD_FAILURE() << "decoded past the bound";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), pictures::kInvalidPicture);
+        EXPECT_EQ(e.Description(),
+                  "Invalid picture: 2100 x 2100 pixels would take 17 MB, more than 16 MB");
+    }
+    EXPECT_EQ(pictures::Decode(Encoded(Sample(), "JPEG"), 16).size(), QSize(40, 30));
+}
+
+}  // namespace

@@ -67,6 +67,46 @@ TEST(LineReader, AnOverlongLineIsAnErrorNotAnAllocation) {
     EXPECT_EQ(ErrorNumberOf([&] { fits.ReadLine(); }), rt::kInvalidCall);
 }
 
+// Read a chunk at a time, a file gives the lines LineScanner gives, whatever the chunks cut
+// (a CR LF split between two of them is one line end); a line longer than the format can use
+// is refused once that much of it was seen, and a file declared too large is refused unread.
+TEST(FileLineReader, GivesTheScannersLinesAndRefusesALineTooLong) {
+    TempFolder dir;
+    const std::string split = std::string(4095, 'a') + "\r\nb\rc\n\nlast";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {split, {std::string(4095, 'a'), "b", "c", "", "last"}},
+        {"one\r\n", {"one"}},
+        {"", {}},
+        {std::string(9000, 'x') + "\n", {std::string(9000, 'x')}},
+    };
+    for (const auto& [text, lines] : cases) {
+        rt::WriteWholeFile(dir.Path() / "l.txt", text);
+        rt::FileLineReader reader(dir.Path() / "l.txt", 10000);
+        for (const std::string& line : lines)
+            EXPECT_EQ(reader.ReadLine(), line);
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_EQ(ErrorNumberOf([&] { reader.ReadLine(); }), rt::kInputPastEnd);
+    }
+    rt::WriteWholeFile(dir.Path() / "long.txt", "3\r\n" + std::string(300, 'p') + "\r\n");
+    rt::FileLineReader reader(dir.Path() / "long.txt", 256);
+    EXPECT_EQ(reader.ReadLine(), "3");
+    try {
+        reader.ReadLine();
+        ADD_FAILURE() << "a line of 300 was read";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), rt::kInvalidCall);
+        EXPECT_EQ(e.Description(), "line 2 is longer than 256 characters");
+    }
+    rt::WriteWholeFile(dir.Path() / "big.txt", std::string(3u << 20, 'z'));
+    try {
+        rt::ReadWholeFile(dir.Path() / "big.txt", 1u << 20);
+        ADD_FAILURE() << "a file over its limit was read";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), rt::kOutOfMemory);
+        EXPECT_EQ(e.Description(), "the file is 3 MB, more than the 1 MB it may be");
+    }
+}
+
 TEST(ReadWholeFile, ReportsWhatIsWrongWithThePath) {
     TempFolder dir;
     rt::WriteWholeFile(dir.Path() / "a.txt", "12345");

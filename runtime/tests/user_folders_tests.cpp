@@ -132,4 +132,21 @@ TEST(Settings, AFileThatIsNotOursGivesTheFallbacksAndIsLeftAlone) {
     EXPECT_TRUE(UserSettings::Flag(UserSettings::kMusic, true));
 }
 
+// A link planted under the settings' name is replaced by a file of their own, holding what
+// it showed; the file it named is never written.
+TEST(Settings, ALinkUnderTheNameIsReplacedNotFollowed) {
+    UserFoldersEnv env;
+    std::filesystem::create_directories(rt::UserConfigFolder());
+    const std::filesystem::path victim = rt::UserConfigFolder() / "victim.conf";
+    Write(victim, "[launcher]\nname=Linked\n");
+    std::filesystem::create_symlink(victim, UserSettings::FilePath());
+    EXPECT_EQ(UserSettings::Text(UserSettings::kPlayerName, ""), "Linked");
+    UserSettings::SetFlag(UserSettings::kMusic, false);
+    EXPECT_EQ(rt::ReadWholeFile(victim), "[launcher]\nname=Linked\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(UserSettings::FilePath())));
+    EXPECT_EQ(UserSettings::Text(UserSettings::kPlayerName, ""), "Linked");
+    EXPECT_FALSE(UserSettings::Flag(UserSettings::kMusic, true));
+}
+
 }  // namespace

@@ -82,6 +82,45 @@ TEST(Solver, SaysWhyALevelCannotBeWon) {
     EXPECT_NE(late.reason.find("clock"), std::string::npos) << late.reason;
 }
 
+TEST(Solver, NamesWhatKeepsTheExitsOutOfReach) {
+    struct Blocked {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<std::string> blockers;
+        int x, y;  // the first blocker's cell
+    };
+    const Blocked cases[] = {
+        {"a gate whose key switch is walled in",
+         {"#######", "#S.G.E#", "#######", "#K#"},
+         {"the gate at (3,1) stays shut: its key switch at (1,3) cannot be reached"},
+         3,
+         1},
+        {"a walled exit",
+         {"#######", "#S..#E#", "#######"},
+         {"the exit at (5,1) is walled in: no way leads to it"},
+         5,
+         1},
+        {"a gate that no switch opens",
+         {"########", "#S.G.E##", "#####X##"},
+         {"the gate at (3,1) stays shut: no key switch has its value 1"},
+         3,
+         1},
+    };
+    for (const Blocked& c : cases) {
+        const solver::Solution s = solver::Solve(Board(c.rows));
+        ASSERT_FALSE(s.reachable) << c.what;
+        std::vector<std::string> texts;
+        for (const solver::Blocker& b : s.blockers)
+            texts.push_back(b.text);
+        EXPECT_EQ(texts, c.blockers) << c.what;
+        ASSERT_FALSE(s.blockers.empty()) << c.what;
+        EXPECT_EQ(s.blockers[0].x, c.x) << c.what;
+        EXPECT_EQ(s.blockers[0].y, c.y) << c.what;
+    }
+    // A reachable switch opens its gate: nothing to explain, the level is won.
+    EXPECT_TRUE(solver::Solve(Board({"#######", "#S.G.E#", "#K#####"})).Won());
+}
+
 TEST(Solver, FindsPlacesThatNoLongerLeadToAnExit) {
     // The belt throws the player into a pocket it will not let them leave.
     const auto trap = solver::Solve(Board({"E.S>."}));

@@ -21,3 +21,5 @@ int CmdSolve(const std::vector<std::string>& args);
 int CmdVerify(const std::vector<std::string>& args);
 // zvlevel table DIR [--into FILE]: the campaign as a Markdown table.
 int CmdTable(const std::vector<std::string>& args);
+// zvlevel render [--lighting] LEVEL OUT.png: the level as the game shows it.
+int CmdRender(const std::vector<std::string>& args);

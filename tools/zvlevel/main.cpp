@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "       zvlevel solve [--all-fruit] [--replay OUT] FILE\n"
     "       zvlevel verify LEVEL REPLAY...\n"
     "       zvlevel table DIR [--into FILE]\n"
+    "       zvlevel render [--lighting] LEVEL OUT.png\n"
     "       zvlevel --help | --version\n";
 
 struct Command {
@@ -23,8 +24,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", CmdDump},   {"write", CmdWrite},   {"check", CmdCheck},
-    {"solve", CmdSolve}, {"verify", CmdVerify}, {"table", CmdTable},
+    {"dump", CmdDump},     {"write", CmdWrite}, {"check", CmdCheck},   {"solve", CmdSolve},
+    {"verify", CmdVerify}, {"table", CmdTable}, {"render", CmdRender},
 };
 
 }  // namespace

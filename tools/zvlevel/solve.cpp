@@ -99,6 +99,8 @@ int CmdSolve(const std::vector<std::string>& args) {
                 Clock(limit).c_str());
     if (!s.reachable) {
         std::printf("cannot be won: %s\n", s.reason.c_str());
+        for (const solver::Blocker& b : s.blockers)
+            std::printf("blocked: %s\n", b.text.c_str());
         return 1;
     }
     std::printf(

@@ -10,6 +10,7 @@
 #include "game/audio/tests/audio_test_support.h"
 #include "game/audio/tests/expected_audio_log.h"
 #include "game/state/game_state.h"
+#include "runtime/textfile.h"
 
 namespace audiotest {
 namespace {
@@ -80,6 +81,20 @@ TEST_F(OnPlatform, AMissingWaveFileIsReportedWithTheRunTimeNumbersFallBack) {
     EXPECT_EQ(lines[lines.size() - 2], "    ERROR: Could not create buffers");
     EXPECT_EQ(lines.back(),
               "    DirectSound: Error number did no match a DirectSound Error Code (<NONE>)");
+}
+
+// A piece refused for its size gets the same two lines, then one naming the file and why.
+TEST_F(OnPlatform, APieceOver16MbIsRefusedWithItsFileAndSize) {
+    ModMusic::InitMusic();
+    std::filesystem::create_directories(folder_ / "music");
+    rt::WriteWholeFile(folder_ / "music" / "Big.mid", std::string((17u << 20), 'M'));
+    MarkLog();
+    ModMusic::LoadMusic("music\\Big.mid");
+    const auto lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "    ERROR: DirectMusic failed to load the requested file");
+    EXPECT_EQ(lines.back(), "    WARNING: " + Shown("\\music\\Big.mid") +
+                                ": the file is 17 MB, more than the 16 MB it may be");
 }
 
 TEST_F(OnPlatform, AMissingLevelPieceLogsTwoErrorLinesAndThePreviousPieceStartsAgain) {

@@ -20,6 +20,8 @@
 #include "game/graphics/mod_gfx.h"
 #include "game/graphics/tests/gfx_fixture.h"
 #include "game/state/game_state.h"
+#include "pictures/level_picture.h"
+#include "pictures/pictures.h"
 #include "runtime/paths.h"
 
 namespace gfxtest {
@@ -159,6 +161,47 @@ TEST_F(GoldenTest, SpotLitLevelWithTimerAndFrameRate) {
     ModGFX::DrawGameFrame();
     ModGFX::DrawGameFrame();  // the second frame repaints only what changed
     Compare("level_spot", {{10, 10, 120, 20}, {565, 3, 72, 34}});
+}
+
+// The editor's Export Picture and zvlevel render draw with the shared level picture: it must
+// be the game's own frame, pixel for pixel, lit whole and spot-lit.
+TEST_F(GoldenTest, TheSharedLevelPictureIsTheGamesFrame) {
+    FixtureLevel();
+    levelfile::Level level;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 30; ++y) {
+            level.floor[static_cast<size_t>(levelfile::CellIndex(x, y))] = GS::Floor(x, y);
+            level.value[static_cast<size_t>(levelfile::CellIndex(x, y))] = GS::Value(x, y);
+        }
+    int sx = 0, sy = 0;
+    pictures::StartCell(level, sx, sy);
+    ASSERT_GE(sx, 0);
+    GS::PlayerX = static_cast<int16_t>(sx);
+    GS::PlayerY = static_cast<int16_t>(sy);
+    GS::PlayerPixelX = static_cast<int16_t>(sx * 16);
+    GS::PlayerPixelY = static_cast<int16_t>(sy * 16);
+    const QImage tiles = pictures::Load(folder_ / "graphics" / "Dirt.bmp");
+    const QImage sprites = pictures::Load(folder_ / "graphics" / "Sprites.bmp");
+    for (const bool spot : {false, true}) {
+        GS::UseLighting = GS::UseSpotLighting = spot ? -1 : 0;
+        ModGFX::DrawGameFrame();
+        pictures::LevelLight light;
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 30; ++y)
+                light.cells[static_cast<size_t>(levelfile::CellIndex(x, y))] = GS::LightMap(x, y);
+        // The light zvlevel render --lighting works out is the game's own.
+        level.useLighting = level.useSpotLighting = spot ? -1 : 0;
+        EXPECT_EQ(pictures::LevelStartLight(level).cells, light.cells)
+            << (spot ? "spot-lit" : "lit whole");
+        const QImage shot = Shot();
+        const QImage drawn = pictures::DrawLevelPicture(level, tiles, sprites, light);
+        ASSERT_EQ(drawn.size(), shot.size());
+        int misses = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                misses += drawn.pixel(x, y) != shot.pixel(x, y);
+        EXPECT_EQ(misses, 0) << (spot ? "spot-lit" : "lit whole");
+    }
 }
 
 TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {

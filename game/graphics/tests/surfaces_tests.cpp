@@ -192,7 +192,18 @@ TEST_F(SurfacesTest, APictureThatFailsIsLoggedAndStoodInForAndTheRestAreMade) {
         const auto error = at + (tiles ? 3 : 2);  // a bitmap logs its "Loaded: " line first
         EXPECT_EQ(*error, "    Error: Surface Not Created");
         EXPECT_THAT(*(error + 1), ::testing::MatchesRegex("    DirectDraw Returned: .+  \\(.+\\)"));
-        EXPECT_EQ(*(error + 2),
+        // A file that is there but refused is named, with the reason, after the two lines.
+        const std::string path = (folder_ / "graphics" / c.file).string();
+        auto next = error + 2;
+        if (!c.bytes.empty() || tiles) {
+            EXPECT_THAT(*next, ::testing::StartsWith("    WARNING: "));
+            EXPECT_THAT(*next, ::testing::HasSubstr(path));
+            if (c.bytes == huge && !tiles) {
+                EXPECT_THAT(*next, ::testing::HasSubstr("100000 x 100000 pixels is too large"));
+            }
+            ++next;
+        }
+        EXPECT_EQ(*next,
                   tiles ? "    Process: Creating LevelSurf" : "    Process: Creating PresentsSurf");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Error: Surface Not Created"), 1);
         EXPECT_EQ(lines.back(), "<memory>") << "the last surface was made";
@@ -236,7 +247,10 @@ TEST_F(SurfacesTest, ChangeGraphicsSetLoadsTheLevelsSetScaledToTheTileSetSize) {
                     "    Process: Creating BlockSurf", "    Info: Bitmap with transparencies",
                     "    Loaded: " + Shown("\\graphics\\Small.bmp"),
                     "    Process: Applying Black ColorKey to BlockSurf", "    Created: BlockSurf",
-                    "    Result: Surface Created Successfully"));
+                    "    Result: Surface Created Successfully",
+                    // Its cells are not the tiles: the set's file and size are said.
+                    "    WARNING: " + (folder_ / "graphics" / "Small.bmp").string() +
+                        " is 48 \u00d7 552, not 96 \u00d7 1104"));
     ASSERT_TRUE(ModGFX::BlockSurf);
     EXPECT_EQ(ModGFX::BlockSurf->Width(), 96);
     EXPECT_EQ(ModGFX::BlockSurf->Height(), 1104);

@@ -280,6 +280,23 @@ TEST(GammaTable, IdentityThenTheAmbientRamps) {
     EXPECT_GT(table.Generation(), generation);
 }
 
+TEST_F(DisplayTest, APlayTestBesideTheEditorGetsAWindowOfThePicturesSize) {
+    ::setenv("ZV_WINDOW_AT", "40,30", 1);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setWindowState(Qt::WindowMaximized);  // as the game window starts
+    dd->SetCooperativeLevel(&window, dx7::DDSCL_FULLSCREEN | dx7::DDSCL_EXCLUSIVE);
+    ::unsetenv("ZV_WINDOW_AT");
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(640, 480));
+    // Where it was asked for, give or take the frame a window manager adds.
+    EXPECT_LE((window.frameGeometry().topLeft() - QPoint(40, 30)).manhattanLength(), 8);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dd->TestCooperativeLevel(), dx7::DD_OK);
+    dd->SetCooperativeLevel(nullptr, dx7::DDSCL_NORMAL);
+}
+
 // The game's display: frmGame full screen, a primary with its back buffer.
 class ExclusiveDisplayTest : public DisplayTest {
   protected:

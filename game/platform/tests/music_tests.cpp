@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -207,6 +208,100 @@ TEST_F(MusicTest, APieceWithItsRecordingBesideItPlaysTheRecording) {
     EXPECT_GT(level, 4000) << "the recording was not heard";
     EXPECT_GT(atLevel, 40000) << "the recording was not heard whole";
     EXPECT_LT(sounding - atLevel, 200) << "something else sounded";
+}
+
+// A recording refused when the piece first plays is told once, with its reason, and the
+// piece is synthesised; a piece over 16 MB is refused unread, saying how large it is.
+TEST_F(MusicTest, ARefusedRecordingOrPieceSaysWhy) {
+    using namespace dx7::detail;
+    const std::string midi = MakeMidi(768, 500000, 2, 768);
+    const std::string piece = File("p.mid", midi);
+    RenderedPiece steady;
+    steady.frames.assign(2 * 22050, 0.25f);
+    steady.endFrame = 22050;
+    std::string damaged = EncodeRecording(steady, AudioDevice::kRate, Fnv1a64(midi),
+                                          Fnv1a64(FluidSynthesiser::Identity(AudioDevice::kRate)));
+    damaged[damaged.size() - 10] ^= 0x10;
+    const std::string recording = File("p.mid.wav", damaged);
+    {
+        auto music = Performance();
+        auto segment = loader->LoadSegment(piece);
+        auto state = music->PlaySegment(*segment, 0, 0);
+        EXPECT_EQ(segment->TakeNotice(),
+                  "The recording " + recording + " is not played: its samples fail their check");
+        EXPECT_EQ(segment->TakeNotice(), "") << "told once";
+        EXPECT_TRUE(music->IsPlaying(segment.get(), state.get())) << "synthesised";
+    }
+    const std::string big =
+        File("big.mid", midi + std::string((16u << 20) + 1 - midi.size(), '\0'));
+    try {
+        loader->LoadSegment(big);
+        ADD_FAILURE() << "a piece over 16 MB was loaded";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), dx7::DMUS_E_FAILEDOPEN);
+        EXPECT_EQ(e.Description(), "the file is 17 MB, more than the 16 MB it may be");
+    }
+}
+
+// A recording cut while it plays is given up where the cut is noticed, the notice is told
+// once, and the piece goes on from there on the synthesiser, made only then: the steady level
+// of the recording, then the piano.
+TEST_F(MusicTest, APieceWhoseRecordingIsCutGoesOnSynthesised) {
+    using namespace dx7::detail;
+    const std::string out = dir.filePath("out.raw").toStdString();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    const std::string midi = MakeMidi(768, 500000, 40, 768);  // twenty seconds of piano
+    const std::string piece = File("long.mid", midi);
+    RenderedPiece steady;
+    steady.frames.assign(2 * 4 * 22050, 0.25f);  // eight seconds
+    steady.endFrame = 2 * 4 * 22050;
+    const std::string bytes =
+        EncodeRecording(steady, AudioDevice::kRate, Fnv1a64(midi),
+                        Fnv1a64(FluidSynthesiser::Identity(AudioDevice::kRate)));
+    const std::string recording = File("long.mid.wav", bytes);
+    std::vector<std::string> notices;
+    {
+        auto music = Performance();
+        auto segment = loader->LoadSegment(piece);
+        auto state = music->PlaySegment(*segment, 0, 0);
+        // Cut to its head as a copy over it would: the first blocks, read when it opened,
+        // play; the next one read is missing.
+        ::truncate(recording.c_str(), static_cast<off_t>(bytes.size() - steady.frames.size()));
+        const auto keepUp = [&] {
+            music->KeepUp();
+            for (std::string n = segment->TakeNotice(); !n.empty(); n = segment->TakeNotice())
+                notices.push_back(n);
+            return !notices.empty();
+        };
+        EXPECT_TRUE(WaitUntil(keepUp, 5000));
+        WaitUntil([&] { return keepUp() && false; }, 1500);
+        EXPECT_TRUE(music->IsPlaying(segment.get(), state.get())) << "the piece goes on";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The recording " + recording + " stopped playing: it ends early");
+    std::ifstream raw(out, std::ios::binary);
+    std::vector<int16_t> left;
+    int16_t frame[2];
+    while (raw.read(reinterpret_cast<char*>(frame), 4))
+        left.push_back(frame[0]);
+    // The steady level holds from the start to the cut, then something else sounds.
+    size_t first = 0;
+    while (first < left.size() && std::abs(left[first]) < 100)
+        ++first;
+    ASSERT_LT(first, left.size()) << "nothing was heard";
+    const int16_t level = left[first + 1000];
+    size_t held = first + 1000;
+    while (held < left.size() && std::abs(left[held] - level) <= 2)
+        ++held;
+    const double heldSeconds = static_cast<double>(held - first) / AudioDevice::kRate;
+    EXPECT_NEAR(heldSeconds, MusicRecording::kHeadBlocks * MusicRecording::kBlockFrames / 22050.0,
+                0.1);
+    int piano = 0;
+    for (size_t i = held; i < left.size(); ++i)
+        piano += std::abs(left[i] - level) > 100;
+    EXPECT_GT(piano, AudioDevice::kRate / 4) << "the synthesiser took over";
 }
 
 // 50,000 notes struck and released at one moment (a piece of length 0): the audio thread

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "game/platform/dx7.h"
@@ -47,8 +52,8 @@ TEST(WaveFormat, RefusesWhatIsNotPcmWave) {
     oddBlock[32] = 3;
     for (const std::string& bytes :
          {std::string(), std::string("RIFF\x10\0\0\0WAVX", 12), std::string("MThd this is music"),
-          MakeWave(1, 22050, 24, 10), MakeWave(1, 22050, 16, 10, 440, 3), MakeWave(3, 22050, 8, 10),
-          noData, oddBlock}) {
+          MakeWave(1, 22050, 12, 10), MakeWave(1, 22050, 16, 10, 440, 3),
+          MakeWave(1, 22050, 16, 10, 440, 0x55), MakeWave(3, 22050, 8, 10), noData, oddBlock}) {
         EXPECT_EQ(ErrorNumberOf([&] { Parse(bytes); }), dx7::DSERR_BADFORMAT) << bytes.size();
     }
 }
@@ -147,6 +152,92 @@ TEST_F(SoundTest, ASoundWhoseConvertedFormWouldPass64MbIsRefused) {
         const uint64_t expected = dx7::detail::ConvertedBytes(wave, 44100);
         EXPECT_NEAR(static_cast<double>(pcm.size()), static_cast<double>(expected), 4096) << c.name;
         EXPECT_LE(pcm.capacity(), expected) << c.name;
+    }
+}
+
+// Every encoding SDL reads, made by sox from one tone, loads, plays, and converts to what the
+// 16-bit tone converts to, within what the encoding keeps of it.
+TEST_F(SoundTest, EveryWaveEncodingSdlReadsIsConvertedAndPlayed) {
+    const std::string source = dir.filePath("tone.wav").toStdString();
+    const auto sox = [](const std::string& args) {
+        return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0;
+    };
+    if (!sox("-n -r 22050 -b 16 -c 2 " + source + " synth 4 sine 440 sine 660 vol 0.5"))
+        GTEST_SKIP() << "sox is not installed";
+    const auto convert = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const dx7::WaveData wave =
+            dx7::ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        std::vector<uint8_t> pcm = dx7::detail::ConvertWave(wave, 44100);
+        // Read from the file a piece at a time, it converts to the same.
+        dx7::WaveData fromFile;
+        EXPECT_EQ(dx7::detail::ConvertWaveFile(path, 44100, fromFile), pcm) << path;
+        EXPECT_EQ(fromFile.formatTag, wave.formatTag);
+        std::vector<int16_t> samples(pcm.size() / 2);
+        std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+        return std::make_pair(wave, samples);
+    };
+    const std::vector<int16_t> tone = convert(source).second;
+    auto ds = dx7::CreateDirectX7()->DirectSoundCreate("");
+    const struct {
+        const char* name;
+        const char* encoding;
+        int tag;
+        double error;  // the root mean square of the difference, over the tone's
+    } cases[] = {
+        {"8-bit PCM", "-e unsigned -b 8", 1, 0.02},
+        {"24-bit PCM", "-e signed -b 24", 1, 1e-4},
+        {"32-bit PCM", "-e signed -b 32", 1, 1e-4},
+        {"32-bit float", "-e floating-point -b 32", 3, 1e-4},
+        {"A-law", "-e a-law", 6, 0.03},
+        {"mu-law", "-e u-law", 7, 0.03},
+        {"IMA ADPCM", "-e ima-adpcm", 0x11, 0.1},
+        {"MS ADPCM", "-e ms-adpcm", 2, 0.1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.filePath("encoded.wav").toStdString();
+        ASSERT_TRUE(sox(source + " " + c.encoding + " " + path)) << c.name;
+        const auto [wave, heard] = convert(path);
+        EXPECT_EQ(wave.formatTag, c.tag) << c.name;
+        EXPECT_EQ(wave.channels, 2) << c.name;
+        ASSERT_NEAR(static_cast<double>(heard.size()), static_cast<double>(tone.size()), 2 * 1024)
+            << c.name;
+        double difference = 0, level = 0;
+        for (size_t i = 0; i < std::min(heard.size(), tone.size()); ++i) {
+            difference += std::pow(heard[i] - tone[i], 2);
+            level += std::pow(tone[i], 2);
+        }
+        EXPECT_LT(std::sqrt(difference / level), c.error) << c.name;
+        if (dx7::IsAdpcm(wave)) {
+            // Decoded a piece of blocks at a time, it is what SDL makes of the whole file.
+            SDL_AudioSpec spec{};
+            Uint8* decoded = nullptr;
+            Uint32 length = 0;
+            ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &decoded, &length)) << c.name;
+            dx7::WaveData pcm = wave;
+            pcm.encoding = dx7::WaveEncoding::kPcm;
+            pcm.bitsPerSample = 16;
+            pcm.blockAlign = 4;
+            pcm.framesPerBlock = 1;
+            pcm.samples = decoded;
+            // SDL decodes the last block whole; the file's frame count ends it within it.
+            pcm.sampleBytes = std::min<size_t>(length, size_t{wave.factFrames} * 4);
+            const std::vector<uint8_t> whole = dx7::detail::ConvertWave(pcm, 44100);
+            SDL_FreeWAV(decoded);
+            EXPECT_EQ(whole.size(), heard.size() * 2) << c.name;
+            std::vector<int16_t> wholeSamples(whole.size() / 2);
+            std::memcpy(wholeSamples.data(), whole.data(), wholeSamples.size() * 2);
+            int worst = 0;
+            for (size_t i = 0; i < std::min(wholeSamples.size(), heard.size()); ++i)
+                worst = std::max(worst, std::abs(wholeSamples[i] - heard[i]));
+            EXPECT_EQ(worst, 0) << c.name;
+        }
+        EXPECT_GT(level, 1e6) << "the tone sounds";
+        auto buffer = Load(*ds, path);
+        buffer->Play(0);
+        EXPECT_TRUE(buffer->IsPlaying()) << c.name;
+        buffer->Stop();
     }
 }
 

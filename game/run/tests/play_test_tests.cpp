@@ -155,7 +155,9 @@ TEST(PlayTestLevelNumber, IsTheFilesNumberOrZero) {
 // the usage line on standard error and exit 2, before any window opens.
 TEST(PlayTestCommandLine, RefusedArgumentsPrintTheUsageAndExit2) {
     const fs::path dir = fs::temp_directory_path() / ("zv-playargs-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
     fs::create_directories(dir / "folder.zvl");
+    fs::create_symlink("/dev/zero", dir / "zero.zvl");
     rt::WriteWholeFile(dir / "1.zvl", levelfile::WriteLevel(levelfile::Level{}));
     struct Case {
         QStringList args;
@@ -166,7 +168,10 @@ TEST(PlayTestCommandLine, RefusedArgumentsPrintTheUsageAndExit2) {
         {{"level.zvl"}, "unknown argument: level.zvl"},
         {{"--play"}, "--play needs a level file"},
         {{"--play", QString::fromStdString((dir / "missing.zvl").string())}, "no such level file"},
-        {{"--play", QString::fromStdString((dir / "folder.zvl").string())}, "no such level file"},
+        {{"--play", QString::fromStdString((dir / "folder.zvl").string())},
+         "folder.zvl: not a regular file"},
+        {{"--play", QString::fromStdString((dir / "zero.zvl").string())},
+         "zero.zvl: not a regular file"},
         {{"--play", QString::fromStdString((dir / "1.zvl").string()), "--again"},
          "unknown argument: --again"},
         {{"--play", QString::fromStdString((dir / "1.zvl").string()), "--replay"},

@@ -339,4 +339,28 @@ TEST_F(Zvlevel, TablePrintsTheCampaignAndRewritesItBetweenTheMarkers) {
     EXPECT_EQ(rt::ReadWholeFile(In("plain.md")), "no markers\n");
 }
 
+TEST_F(Zvlevel, SolveSaysWhatBlocksTheExit) {
+    // The start, a gate of key 1 and the exit in a corridor; the key switch is walled in.
+    levelfile::Level level;
+    level.floor.fill(1);
+    level.timeLimitSeconds = 30;
+    const auto at = [](int x, int y) { return static_cast<size_t>(levelfile::CellIndex(x, y)); };
+    level.floor[at(1, 1)] = 38;
+    level.floor[at(2, 1)] = 0;
+    level.floor[at(3, 1)] = 60;
+    level.value[at(3, 1)] = 1;
+    level.floor[at(4, 1)] = 0;
+    level.floor[at(5, 1)] = 41;
+    level.value[at(5, 1)] = 2;
+    level.floor[at(1, 3)] = 61;
+    level.value[at(1, 3)] = 1;
+    levelfile::WriteLevelFile(dir_ / "gate.zvl", level);
+    const Result r = Run({"solve", In("gate.zvl")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.out.find("\nblocked: the gate at (3,1) stays shut: its key switch at (1,3) cannot "
+                         "be reached\n"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace
