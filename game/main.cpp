@@ -1,5 +1,6 @@
 // Zephyrvale1: opens on the launcher; each game run starts from its "Run Zephyrvale" button.
-// With `--play FILE` it play-tests that level file instead and ends when the run ends.
+// With `--play FILE` it play-tests that level file instead and ends when the run ends; with
+// `--replay REPLAY` too, the run shows that replay of the level.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "game/run/command_line.h"
 #include "game/run/frmStartup.h"
 #include "game/run/mod_main.h"
+#include "game/run/replay_run.h"
 #include "runtime/accessibility_bus.h"
 #include "runtime/early_options.h"
 
@@ -34,6 +36,17 @@ int main(int argc, char** argv) {
     if (!commandLine.error.empty()) {
         std::fprintf(stderr, "Zephyrvale1: %s\n%s\n", commandLine.error.c_str(), ModMain::kUsage);
         return 2;
+    }
+    if (commandLine.replayFile) {
+        try {
+            const replay::Replay watched = replay::ReadFile(*commandLine.replayFile);
+            replay::CheckMadeFor(watched, replay::LevelFileHash(*commandLine.playFile));
+            ReplayRun::Watch(watched);
+        } catch (const replay::ReplayError& e) {
+            std::fprintf(stderr, "Zephyrvale1: %s: %s\n", commandLine.replayFile->c_str(),
+                         e.what());
+            return 1;
+        }
     }
     dx7::InstallFontSubstitutions();
     ModMain::EndOnTerminateSignal();

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "file_formats.h"
+#include "replay/replay_file.h"
+#include "replay/replay_play.h"
 #include "rules/input_tick.h"
 #include "rules/rules_core.h"
 #include "rules/tiles.h"
@@ -122,6 +124,27 @@ TEST(Campaign, EveryFruitRouteFitsTheClockAndReplaysToFullPointsOnAnExit) {
         EXPECT_EQ(played.ticks, s.fruit.route.size()) << "the exit is taken on the last tick";
         EXPECT_EQ(played.points, solver::FruitPointsOf(s.level))
             << solver::FormatRoute(s.fruit.route);
+    }
+}
+
+// The all-fruit route of every level as a replay file, read back and verified on the level
+// file it was made on: it finishes with the level's full points, the clock still running.
+TEST(Campaign, EveryAllFruitReplayVerifiesToFullPoints) {
+    for (const auto& [n, s] : Campaign()) {
+        SCOPED_TRACE(Name(n));
+        const fs::path file = shipped::Bin() / "levels" / (std::to_string(n) + ".zvl");
+        std::vector<replay::Keys> keys;
+        for (const solver::Input& in : s.fruit.route)
+            keys.push_back(
+                {in.arrows.up, in.arrows.down, in.arrows.left, in.arrows.right, in.space});
+        const std::string hash = replay::LevelFileHash(file);
+        const replay::Replay made = replay::FromRoute(s.level, hash, keys);
+        const replay::Replay read = replay::Read(replay::Write(made));
+        ASSERT_NO_THROW(replay::CheckMadeFor(read, hash));
+        const replay::Played p = replay::Play(s.level, read);
+        EXPECT_TRUE(p.finished) << p.reason;
+        EXPECT_EQ(p.points, solver::FruitPointsOf(s.level));
+        EXPECT_GT(p.secondsLeft, 0);
     }
 }
 

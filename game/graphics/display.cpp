@@ -89,6 +89,7 @@ void ShutDownDisplay() {
     BlockSurf.reset();
     SpriteSurf.reset();
     HelpSurf.reset();
+    CardSurf.reset();
     LogMemoryReport(true);
     LogLine("Result: Surface CleanUp was successful ");
 

@@ -8,7 +8,7 @@ namespace ModGFX {
 
 Surface PrimarySurf, BackBuffer;
 uint64_t BackBufferUses = 0;
-Surface HelpSurf;
+Surface HelpSurf, CardSurf;
 Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf, SoftwareSurf,
     PresentsSurf;
 dx7::Font TextFont;
@@ -42,7 +42,7 @@ void ReportRepeatedFailures() {
 void ResetForTesting() {
     for (Surface* s :
          {&PrimarySurf, &BackBuffer, &MainSurf, &BlockSurf, &LevelSurf, &SpriteSurf, &InfoSurf,
-          &TimerSurf, &CreditSurf, &SoftwareSurf, &PresentsSurf, &HelpSurf}) {
+          &TimerSurf, &CreditSurf, &SoftwareSurf, &PresentsSurf, &HelpSurf, &CardSurf}) {
         s->reset();
     }
     TextFont = {};

@@ -33,11 +33,15 @@ inline dx7::DirectDrawSurface7& Use(const Surface& surface) {
 // The off-screen surfaces, in the order CreateSurfaces makes them.
 extern Surface MainSurf, BlockSurf, LevelSurf, SpriteSurf, InfoSurf, TimerSurf, CreditSurf,
     SoftwareSurf, PresentsSurf;
-// The help box, made from the info window's picture when the help is first shown.
-extern Surface HelpSurf;
+// The help box and the result card, made from the info window's picture when first shown.
+extern Surface HelpSurf, CardSurf;
+// That picture made to a box of this size in `slot`, made again after a loss; it raises when
+// the picture cannot be made, and the caller then draws without the frame.
+dx7::DirectDrawSurface7& FramedBox(Surface& slot, int32_t width, int32_t height);
 
-// Over a paused level's frame: "PAUSED" in the middle, or the help box.
+// Over a paused level's frame: "PAUSED" in the middle, the help box, or the result card.
 void DrawPauseScreen(dx7::DirectDrawSurface7& back);
+void DrawResultCard(dx7::DirectDrawSurface7& back);
 
 // The one font of the game; each text drawer sets face, size and weight before use.
 extern dx7::Font TextFont;

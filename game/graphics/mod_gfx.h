@@ -1,6 +1,7 @@
 #pragma once
 // Graphics: the display and its surfaces, the level frame, heads-up windows, screens, gamma.
 #include <cstdint>
+#include <string>
 
 namespace ModGFX {
 
@@ -34,6 +35,28 @@ void DrawCompletedScreen();
 void DrawOutOfTimeScreen();
 // GameOutcome 4: the level that could not be loaded, the reader's reason and the score.
 void DrawLoadFailedScreen();
+
+// The help box's pages: 0 the keys, 1 the tiles of the level's set.
+void SetHelpPage(int page);
+int HelpPage();
+
+// The result of a level just finished, shown over the next level while it waits paused.
+struct ResultCard {
+    int16_t level = 0;
+    std::string name;
+    int32_t points = 0;  // got in the level
+    int32_t total = 0;   // all its fruit is worth
+    int16_t minutesLeft = 0, secondsLeft = 0;
+    bool newBest = false;
+    bool bestsKept = true;  // false in a run that keeps no records (a play-test, a replay)
+};
+void ShowResultCard(const ResultCard& card);
+void HideResultCard();
+bool ResultCardShown();
+const ResultCard* CurrentResultCard();  // null when none shows
+// The card's lines, as drawn.
+std::string ResultCardLine(const ResultCard& card, int line);
+constexpr int kResultCardLines = 5;
 
 // Ambient lighting through gamma.
 void SetupGamma();

@@ -77,9 +77,22 @@ bool EndScreenMustDraw(const Lines& lines) {
     return true;
 }
 
+// The result card of the level that led here, over the completed or load-failed screen, is
+// part of what the screen shows: a line of its own (at y = -1, never drawn as text), so that
+// the screen is drawn again when the card comes or goes.
+void AddResultCard(Lines& lines) {
+    if (const ResultCard* card = CurrentResultCard()) {
+        std::string key;
+        for (int line = 0; line < kResultCardLines; ++line)
+            key += ResultCardLine(*card, line) + "\n";
+        lines.emplace_back(-1, key);
+    }
+}
+
 void DrawLines(DirectDrawSurface7& back, const Lines& lines) {
     for (const auto& [y, text] : lines)
-        back.DrawText(5, y, text, false);
+        if (y >= 0) back.DrawText(5, y, text, false);
+    if (ResultCardShown()) DrawResultCard(back);
 }
 
 }  // namespace
@@ -98,8 +111,9 @@ void DrawCompletedScreen() {
     DirectDrawSurface7& back = Use(BackBuffer);
     UseScreenFont(back);
     SetAmbientGamma(0, 0, 0);
-    const Lines lines{{5, "Well Done. You've completed Zephyrvale"},
-                      {30, "Total Points: " + rt::Str(GameState::Points)}};
+    Lines lines{{5, "Well Done. You've completed Zephyrvale"},
+                {30, "Total Points: " + rt::Str(GameState::Points)}};
+    AddResultCard(lines);
     if (EndScreenMustDraw(lines)) {
         back.BltColorFill(kWholeScreen, 0);
         DrawLines(back, lines);
@@ -130,6 +144,7 @@ void DrawLoadFailedScreen() {
         y += 25;
     }
     lines.emplace_back(y, "TOTAL POINTS: " + rt::Str(GameState::Points));
+    AddResultCard(lines);
     const bool draw = EndScreenMustDraw(lines);
     if (draw) back.BltColorFill(kWholeScreen, 0);
     SetAmbientGamma(0, 0, 0);

@@ -151,7 +151,8 @@ void CreateSurfaces() {
         BlockSurf.reset();
         SpriteSurf.reset();
         LevelSurf.reset();
-        HelpSurf.reset();  // made again from its picture when next shown
+        HelpSurf.reset();  // made again from their picture when next shown
+        CardSurf.reset();
         LogLine("Result: Clearing Complete");
 
         MainSurf = Made([] { return JpegSurface("MainSurf", 640, 300, "title.Jpg", "title.jpg"); },

@@ -189,6 +189,9 @@ void ReleaseAllKeys();
 // The keys that went down since the last call (as DirectInput's buffered data would tell),
 // however short the press: for keys that act once per press.
 std::array<bool, 256> TakeKeyPresses();
+// The keys that went down and up again since the last call: a tap the reads in between may
+// have missed, for a reader that then counts it as held once (the game's input tick).
+std::array<bool, 256> TakeKeyTaps();
 
 // ---- Sound ----
 class DirectSoundBuffer {
@@ -306,6 +309,17 @@ void InstallFontSubstitutions();
 // picture, sharp-bilinear (a whole-number enlargement, then smooth scaling for the rest).
 void SetFitToScreen(bool fit);
 bool FitToScreen();
+
+// A panel beside the picture, in the window's right margin, when the window is wider than the
+// picture's 4:3 (a 16:9 or 16:10 screen) and the margin is wide enough: one row per entry,
+// a small label over its value. A window of the picture's shape shows none, and the picture
+// itself is never covered. Only the rows whose text changed are repainted; no rows, no panel.
+struct SidePanelRow {
+    std::string label, value;
+    bool operator==(const SidePanelRow&) const = default;
+};
+void SetSidePanel(const std::vector<SidePanelRow>& rows);
+const std::vector<SidePanelRow>& SidePanelRows();
 
 // ---- Hooks for tests and tools ----
 // Makes every display count as lost (as while the game window is minimised) or usable again.

@@ -23,6 +23,11 @@ std::array<bool, 256> releasePending{};
 // between two reads still counts once.
 std::array<bool, 256> pressedSince{};
 
+// For TakeKeyTaps(): keys that went down since its last call, and those of them that are up
+// again already, which a read of the table in between never saw.
+std::array<bool, 256> downSinceTapRead{};
+std::array<bool, 256> tapped{};
+
 // Sees every key event of the application before any window does. Auto-repeat presses of a
 // held key change nothing, and auto-repeat releases are not releases. A release takes effect
 // only once the events that came with it have been handled: X sometimes reports a false
@@ -136,13 +141,23 @@ class Input : public DirectInput {
 void SetKeyDown(int code, bool down) {
     if (code < 0 || code >= 256) return;
     const auto i = static_cast<size_t>(code);
-    if (down && keyTable[i] == 0) pressedSince[i] = true;
+    if (down && keyTable[i] == 0) pressedSince[i] = downSinceTapRead[i] = true;
+    if (!down && keyTable[i] != 0 && downSinceTapRead[i]) tapped[i] = true;
     keyTable[i] = down ? 0x80 : 0;
 }
 
 void ReleaseAllKeys() {
     keyTable.fill(0);
     pressedSince.fill(false);
+    downSinceTapRead.fill(false);
+    tapped.fill(false);
+}
+
+std::array<bool, 256> TakeKeyTaps() {
+    const std::array<bool, 256> taps = tapped;
+    tapped.fill(false);
+    downSinceTapRead.fill(false);
+    return taps;
 }
 
 std::array<bool, 256> TakeKeyPresses() {

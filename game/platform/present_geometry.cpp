@@ -29,4 +29,27 @@ PresentGeometry GeometryFor(QSize window, QSize source, bool fit) {
     return g;
 }
 
+PanelLayout PanelFor(QSize window, QRect shown, size_t rows) {
+    PanelLayout layout;
+    constexpr int kMinMargin = 96;
+    // The right margin: the run-time log window, when it shows, stands at the top left.
+    const int left = shown.x() + shown.width();
+    const int margin = window.width() - left;
+    if (rows == 0 || int64_t{window.width()} * 3 <= int64_t{window.height()} * 4 ||
+        margin < kMinMargin)
+        return layout;
+    const int inset = margin / 10;
+    const int width = margin - 2 * inset;
+    layout.valuePixels = std::clamp(width / 9, 12, 36);
+    layout.labelPixels = std::max(10, layout.valuePixels * 11 / 20);
+    const int height = layout.labelPixels * 3 / 2 + layout.valuePixels * 3 / 2;
+    const int gap = layout.valuePixels;
+    int y = std::max(shown.y(), 0) + inset;
+    for (size_t i = 0; i < rows && y + height <= window.height(); ++i) {
+        layout.rows.emplace_back(left + inset, y, width, height);
+        y += height + gap;
+    }
+    return layout;
+}
+
 }  // namespace dx7::detail

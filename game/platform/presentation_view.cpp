@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/platform/fonts.h"
 #include "game/platform/present_convert.h"
 
 namespace dx7 {
@@ -15,7 +16,19 @@ namespace {
 uint64_t presentCount = 0;
 QPointer<detail::PresentationView> lastView;
 bool fitToScreen = false;
+std::vector<SidePanelRow> panelRows;
 }  // namespace
+
+const std::vector<SidePanelRow>& SidePanelRows() {
+    return panelRows;
+}
+
+void SetSidePanel(const std::vector<SidePanelRow>& rows) {
+    if (rows == panelRows) return;  // most frames: nothing to paint
+    const std::vector<SidePanelRow> before = std::move(panelRows);
+    panelRows = rows;
+    if (lastView) lastView->PanelChanged(before, panelRows);
+}
 
 void SetFitToScreen(bool fit) {
     if (fit == fitToScreen) return;
@@ -287,14 +300,54 @@ uint32_t* WindowBuffer(QPainter& painter, QPoint& offset, ptrdiff_t& stride, QRe
 
 }  // namespace
 
+void PresentationView::PanelChanged(const std::vector<SidePanelRow>& before,
+                                    const std::vector<SidePanelRow>& now) {
+    const PanelLayout layout = PanelFor(size(), shown_, std::max(before.size(), now.size()));
+    for (size_t i = 0; i < layout.rows.size(); ++i) {
+        const bool same = i < before.size() && i < now.size() && before[i] == now[i];
+        if (!same) update(layout.rows[i]);
+    }
+}
+
+void PresentationView::PaintPanel(QPainter& painter, const QRegion& region) const {
+    const PanelLayout layout = PanelFor(size(), shown_, panelRows.size());
+    if (layout.rows.empty()) return;
+    QFont label = ToQFont(Font{"verdana", 8, false});
+    label.setPixelSize(layout.labelPixels);
+    QFont value = ToQFont(Font{"verdana", 8, true});
+    value.setPixelSize(layout.valuePixels);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (size_t i = 0; i < layout.rows.size(); ++i) {
+        const QRect& r = layout.rows[i];
+        if (!region.intersects(r)) continue;
+        painter.save();
+        painter.setClipRect(r);
+        painter.setFont(label);
+        painter.setPen(QColor(128, 128, 200));
+        const QRect top(r.x(), r.y(), r.width(), layout.labelPixels * 3 / 2);
+        painter.drawText(top, Qt::AlignLeft | Qt::AlignTop,
+                         QString::fromStdString(panelRows[i].label));
+        painter.setFont(value);
+        painter.setPen(QColor(210, 210, 220));
+        const QRect bottom(r.x(), top.bottom() + 1, r.width(), r.bottom() - top.bottom());
+        const QFontMetrics metrics(value);
+        painter.drawText(bottom, Qt::AlignLeft | Qt::AlignTop,
+                         metrics.elidedText(QString::fromStdString(panelRows[i].value),
+                                            Qt::ElideRight, r.width()));
+        painter.restore();
+    }
+}
+
 void PresentationView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect picture = sourceWidth_ == 0 || shownScale_ == 0 ? QRect() : shown_;
     // Black around the picture only; the picture covers the rest. Only what the event asks
     // for is painted, so a few changed blocks cost only their own pixels.
-    for (const QRect& r : event->region() - QRegion(picture))
+    const QRegion margins = event->region() - QRegion(picture);
+    for (const QRect& r : margins)
         painter.fillRect(r, Qt::black);
     if (picture.isNull()) return;
+    if (!margins.isEmpty()) PaintPanel(painter, margins);
     const QRegion inside = event->region() & QRegion(picture);
     if (!smooth_) {
         // Straight into the window's buffer: no picture of our own the size of the window,

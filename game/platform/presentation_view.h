@@ -5,6 +5,8 @@
 // mouse clicks and key presses through to the game window beneath.
 #include <QImage>
 #include <QWidget>
+
+class QPainter;
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,9 @@ class PresentationView : public QWidget {
     // Shows the last picture again where it now goes (the scaling was switched).
     void Relayout();
     PresentedFrame Frame() const;
+    // The side panel's rows changed from `before` to `now`: repaints the rows that differ.
+    void PanelChanged(const std::vector<SidePanelRow>& before,
+                      const std::vector<SidePanelRow>& now);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +60,7 @@ class PresentationView : public QWidget {
     void ConvertWindowRect(const QRect& r, uint32_t* dst, ptrdiff_t stride) const;
     // A rectangle of the picture where it shows in the window.
     QRect InWindow(const QRect& r) const;
+    void PaintPanel(QPainter& painter, const QRegion& region) const;
 
     std::shared_ptr<GammaTable> gamma_;
     std::vector<uint16_t> source_;  // the picture last shown, tightly packed

@@ -8,6 +8,7 @@
 #include "game/platform/fatal_error.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
 
@@ -24,6 +25,9 @@ struct Snapshot {
 Snapshot last;
 bool haveLast = false;
 
+// Ctrl+R restarts the level.
+constexpr int kR = 19, kLeftControl = 29, kRightControl = 157;
+
 constexpr uint32_t Bit(dx7::ControllerButton b) {
     return 1u << static_cast<unsigned>(b);
 }
@@ -32,6 +36,7 @@ constexpr uint32_t Bit(dx7::ControllerButton b) {
 
 void ResetCommandKeys() {
     haveLast = false;
+    ForgetTaps();
 }
 
 void ReadCommandKeys() {
@@ -46,6 +51,8 @@ void ReadCommandKeys() {
     } catch (const std::exception&) {
         return;  // read again next time; no press is lost with a held key
     }
+    // A tap where no input tick runs is for this screen, not for the level after it.
+    if (LevelInPlay != rt::kTrue || Paused == rt::kTrue) ForgetTaps();
     // Presses made before the first read (the key that skipped the intro) are forgotten.
     std::array<bool, 256> taps = dx7::TakeKeyPresses();
     if (!haveLast) taps.fill(false);
@@ -68,13 +75,22 @@ void ReadCommandKeys() {
     };
 
     if (pressed(dx7::DIK_F11)) ModGFX::SwitchScaling();
+    const bool control = now.keys[kLeftControl] != 0 || now.keys[kRightControl] != 0;
+    if (LevelInPlay == rt::kTrue && Paused != rt::kTrue && control && pressed(kR))
+        ModProgress::RestartLevel();
     if (LevelInPlay == rt::kTrue) {
-        if (Paused == rt::kTrue) {
+        if (GameOutcome != 0 && ModGFX::ResultCardShown()) {
+            if (anyPressed()) ModGFX::HideResultCard();  // the end screen beneath stays
+        } else if (Paused == rt::kTrue) {
             // Paused the input job stands still, so Escape is read here.
-            if (now.keys[dx7::DIK_ESCAPE] != 0) {
+            if (now.keys[dx7::DIK_ESCAPE] != 0 || pressed(dx7::DIK_ESCAPE)) {
                 GameRunning = rt::kFalse;
-            } else if (ShowHelp == rt::kTrue) {
-                if (anyPressed()) ModMain::ResumeGame();  // any key closes the help box
+            } else if (ShowHelp == rt::kTrue && pressed(dx7::DIK_RIGHT)) {
+                ModGFX::SetHelpPage(1);  // the help's pages turn; any other key goes on
+            } else if (ShowHelp == rt::kTrue && pressed(dx7::DIK_LEFT)) {
+                ModGFX::SetHelpPage(0);
+            } else if (ShowHelp == rt::kTrue || ModGFX::ResultCardShown()) {
+                if (anyPressed()) ModMain::ResumeGame();  // any key closes the box or card
             } else if (pressed(dx7::DIK_P)) {
                 ModMain::ResumeGame();
             } else if (pressed(dx7::DIK_F1)) {

@@ -17,10 +17,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         out.error = "--play needs a level file";
         return out;
     }
-    if (args.size() > 2) {
-        out.error = "unknown argument: " + args[2];
+    if (args.size() > 2 && (args[2] != "--replay" || args.size() != 4)) {
+        if (args[2] != "--replay")
+            out.error = "unknown argument: " + args[2];
+        else
+            out.error =
+                args.size() == 3 ? "--replay needs a replay file" : "unknown argument: " + args[4];
         return out;
     }
+    if (args.size() == 4) out.replayFile = args[3];  // read, and refused, when the run starts
     // Only a regular file is a level; a folder or a device would fail later, less clearly.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(args[1], ec);

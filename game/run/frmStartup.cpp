@@ -83,6 +83,8 @@ frmStartup::frmStartup(QWidget* parent)
     Command3 = new QPushButton("Quit Zephyrvale", this);
     Command3->setGeometry(248, 220, 217, 21);
 
+    CreateLevelList();
+
     connect(txtPassword, &QLineEdit::textChanged, this, [this] { txtPassword_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -93,6 +95,7 @@ frmStartup::frmStartup(QWidget* parent)
         UserSettings::Text(UserSettings::kPlayerName, txtName->text().toStdString())));
     Check1->setChecked(UserSettings::Flag(UserSettings::kSound, true));
     Check2->setChecked(UserSettings::Flag(UserSettings::kMusic, true));
+    RefreshLevels();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -112,6 +115,8 @@ void frmStartup::EnableAfterRun() {
     Command2->setEnabled(true);
     Command3->setEnabled(true);
     Frame1->setEnabled(true);
+    lstLevels->setEnabled(true);
+    RefreshLevels();  // the run may have reached levels and set bests
 }
 
 void frmStartup::closeEvent(QCloseEvent* event) {
@@ -129,6 +134,8 @@ void frmStartup::txtPassword_Change() {
         return;
     }
     txtPassword->setCursorPosition(static_cast<int>(upper.size()));
+    // A password typed chooses the level; the list's choice gives way.
+    if (!upper.isEmpty()) lstLevels->clearSelection();
 }
 
 void frmStartup::RememberChoices() const {
@@ -161,6 +168,8 @@ void frmStartup::DisableForRun() {
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+    lstLevels->setEnabled(false);
+    cmdWatch->setEnabled(false);
 }
 
 void frmStartup::Command2_Click() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -25,6 +26,14 @@ class frmStartup : public QWidget {
     // A play-test run of one level file, as "Run Zephyrvale" starts a run; the launcher may
     // stay hidden, since its boxes only hold the options.
     void RunPlayTest(const std::filesystem::path& file);
+    // A play-test run of `file` that watches the replay given to ReplayRun::Watch.
+    void RunWatch(const std::filesystem::path& file);
+
+    // The level chosen in the list of levels reached, where the run starts instead of the
+    // password's level; -1 when none is chosen.
+    int ChosenLevel() const;
+    // Reads the records of the name typed again and lists the levels reached.
+    void RefreshLevels();
 
     QLabel* Picture1;
     QGroupBox* Frame1;
@@ -36,6 +45,11 @@ class frmStartup : public QWidget {
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
+    // Below the Part's controls, shown when the name typed has reached a level: the levels
+    // reached (number, name, best points, best time left) and the button that watches the
+    // best run of the one chosen.
+    QTreeWidget* lstLevels;
+    QPushButton* cmdWatch;
 
   protected:
     // The launcher has no control box: the frame never closes it, "Quit Zephyrvale" does.
@@ -43,6 +57,11 @@ class frmStartup : public QWidget {
 
   private:
     void txtPassword_Change();
+    // The list of levels reached and its button (frmStartup_levels.cpp).
+    void CreateLevelList();
+    void txtName_Change();
+    void lstLevels_Change();
+    void cmdWatch_Click();
     void Command1_Click();
     void DisableForRun();
     void Command2_Click();
@@ -51,6 +70,7 @@ class frmStartup : public QWidget {
     void RememberChoices() const;
 
     bool quitting_ = false;
+    std::string warnedName_;  // the name whose records were last found unreadable
 };
 
 // A check box's value: 1 checked, 0 unchecked, 2 greyed.

@@ -6,6 +6,7 @@
 #include "game/audio/mod_sound.h"
 #include "game/graphics/mod_gfx.h"
 #include "game/log/mod_log.h"
+#include "game/run/level_result.h"
 #include "game/run/mod_main.h"
 #include "game/state/game_state.h"
 #include "game/state/upper_case.h"
@@ -125,9 +126,14 @@ bool IsMissingFile(const levelfile::LevelError& e) {
 
 namespace {
 
+// The file of the level loaded last, and whether it was levels/N.zvl.
+std::filesystem::path g_loadedFile;
+bool g_loadedByNumber = true;
+
 // LoadLevel's steps 1 to 9 for level n's file; `shown` is the path as the log writes it.
 void LoadLevelFrom(int16_t n, const std::string& shown, const std::filesystem::path& file) {
     ModLog::AddToLog("Loading Level...", true, false);
+    g_loadedFile = file;
     try {
         const std::string previousSoundSet = GS::SoundSet;
         Info("Loading: " + shown);
@@ -167,6 +173,7 @@ void SetUpLevel(Load load) {
         ModMusic::LoadMusic("music\\" + GS::MusicFile);
         ModMusic::PlayMusic();
         ModGFX::DrawInfoWindow();
+        NoteLevelStart();
     } catch (const rt::RuntimeError& e) {
         GS::GameOutcome = 3;
         Info("ERROR: Occured in the 'EndLevel' Sub.");
@@ -179,10 +186,17 @@ void SetUpLevel(Load load) {
 void LoadLevel(int16_t n) {
     const std::string name = "\\levels\\" + rt::Str(n) + ".zvl";
     LoadLevelFrom(n, rt::DisplayPath(rt::DataFolderHolding(name), name), rt::FindDataFile(name));
+    g_loadedByNumber = true;
 }
 
 void LoadLevelFile(const std::filesystem::path& file) {
     LoadLevelFrom(GS::LevelNumber, file.string(), file);
+    g_loadedByNumber = false;
+}
+
+std::filesystem::path LoadedLevelFile(bool* byNumber) {
+    if (byNumber) *byNumber = g_loadedByNumber;
+    return g_loadedFile;
 }
 
 void EndLevel() {

@@ -6,6 +6,7 @@
 #include "game/log/mod_log.h"
 #include "game/platform/fatal_error.h"
 #include "game/platform/terminate_signal.h"
+#include "game/run/level_result.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
 #include "game/run/run_windows.h"
@@ -50,6 +51,11 @@ void ExpireRequests() {
 }
 
 void Draw() {
+    if (GameState::GameOutcome == 0) {
+        ShowSidePanel();
+    } else {
+        HideSidePanel();
+    }
     switch (GameState::GameOutcome) {
         case 0:
             ModGFX::DrawGameFrame();
@@ -144,6 +150,8 @@ void LogErrorBlock(const rt::RuntimeError& error) {
 void RunMainLoop() {
     using namespace GameState;
     Head("Main Game Loop");
+    ClearSidePanel();          // none on the title; a run before may have left one
+    ModGFX::HideResultCard();  // nor its card
     try {
         FpsHigh = 0;
         Head("Process: Game Loop Running");

@@ -6,10 +6,14 @@ namespace ModInput {
 void InitKeyboard();
 void ShutDownKeyboard();
 // The first part of the input job: a snapshot of the keyboard into KeyState, then Tab (info),
-// Enter (timer), Esc (end of the run) and F (frame rate).
+// Enter (timer), Esc (end of the run) and F (frame rate). A key tapped (pressed and let go)
+// since the last tick counts as held in this snapshot, however short the tap.
 void ReadGameKeys();
 // Space and the arrows held in KeyState: the keys of the rules' input tick.
 Rules::Keys HeldKeys();
+// Drops the taps made where no input tick runs (the title, a pause, a result card), so that
+// they do not act on the level afterwards.
+void ForgetTaps();
 // The keys that act once per press, read on every iteration of the main loop: F11 (scaling)
 // at any time; on the title screen Escape and a controller's A (the click); in a level P (pause),
 // F1 (help), and while paused Escape and, with the help box up, any key (resume). A key counts as

@@ -44,6 +44,8 @@ void EndLevel();
 // The same for a level file named by its path (a play-test's first level).
 void LoadLevelFile(const std::filesystem::path& file);
 void EndLevelFromFile(const std::filesystem::path& file);
+// The file of the level loaded last; byNumber tells whether it was levels/N.zvl.
+std::filesystem::path LoadedLevelFile(bool* byNumber = nullptr);
 // The level number a play-test of `file` plays as: N for a file named N.zvl, else 0.
 int16_t PlayTestLevelNumber(const std::filesystem::path& file);
 

@@ -1,5 +1,6 @@
 // Pausing a level in play and resuming it.
 #include "game/audio/mod_music.h"
+#include "game/graphics/mod_gfx.h"
 #include "game/run/mod_main.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
@@ -27,7 +28,10 @@ void PauseGame(bool withHelp) {
         PausedAt = GetDX7().TickCount();
         ModMusic::PauseMusic(true);
     }
-    if (withHelp) ShowHelp = rt::kTrue;
+    if (withHelp) {
+        ShowHelp = rt::kTrue;
+        ModGFX::SetHelpPage(0);
+    }
 }
 
 void ResumeGame() {
@@ -44,6 +48,7 @@ void ResumeGame() {
         MoveOn(*stamp, paused);
     }
     Paused = ShowHelp = rt::kFalse;
+    ModGFX::HideResultCard();
     ModMusic::PauseMusic(false);
 }
 

@@ -1,5 +1,7 @@
 // The keys read on every input tick. Space and the arrows act through the rules' tick,
 // which the input job runs after this with the same snapshot.
+#include <array>
+
 #include "game/platform/dx7.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
@@ -30,6 +32,10 @@ Rules::Keys HeldKeys() {
             {Down(dx7::DIK_UP), Down(dx7::DIK_DOWN), Down(dx7::DIK_LEFT), Down(dx7::DIK_RIGHT)}};
 }
 
+void ForgetTaps() {
+    dx7::TakeKeyTaps();
+}
+
 void ReadGameKeys() {
     using namespace GameState;
     Step([] {
@@ -39,6 +45,10 @@ void ReadGameKeys() {
         Keyboard->GetDeviceStateKeyboard(state);
         KeyState = state;
     });
+    // A tap between two ticks counts as held for this one, however short it was.
+    const std::array<bool, 256> taps = dx7::TakeKeyTaps();
+    for (size_t code = 0; code < taps.size(); ++code)
+        if (taps[code]) KeyState.key[code] = 0x80;
     Step([] {
         if (Down(dx7::DIK_TAB)) {
             ShowInfo = rt::kTrue;

@@ -13,6 +13,7 @@
 #include "game/run/frmStartup.h"
 #include "game/run/mod_input.h"
 #include "game/run/mod_main.h"
+#include "game/run/mod_progress.h"
 #include "game/state/game_state.h"
 #include "runtime/convert.h"
 #include "runtime/format.h"
@@ -95,6 +96,9 @@ void BeginRun(bool titleMusic) {
 void StartNewGame() {
     using namespace GameState;
     BeginRun(true);
+    // A run from the launcher is the player's own: it keeps their progress.
+    const frmStartup* launcher = frmStartup::Instance();
+    ModProgress::BeginRun(true, launcher ? launcher->txtName->text().toStdString() : "");
     ModGFX::PlayIntro();
 
     GameRunning = rt::kTrue;
@@ -114,8 +118,10 @@ void StartPlayTest(const std::filesystem::path& file) {
     // The level keeps the number its file is named by (12.zvl plays as level 12, with that
     // level's password line); any other name plays as level 0.
     LevelNumber = PlayTestLevelNumber(file);
+    ModProgress::BeginRun(false, "");
     EndLevelFromFile(file);
     ModGFX::SetAmbientGamma(AmbientRed, AmbientGreen, AmbientBlue);
+    ModProgress::LevelReached();
     RunMainLoop();
 }
 

@@ -90,8 +90,10 @@ constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY\n
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     ::testing::Values(
-        Case{"Zephyrvale1", "--help", Display::None, 0, "usage: Zephyrvale1 [--play FILE]\n", ""},
-        Case{"Zephyrvale1", "-h", Display::Offscreen, 0, "usage: Zephyrvale1 [--play FILE]\n", ""},
+        Case{"Zephyrvale1", "--help", Display::None, 0,
+             "usage: Zephyrvale1 [--play FILE [--replay REPLAY]]\n", ""},
+        Case{"Zephyrvale1", "-h", Display::Offscreen, 0,
+             "usage: Zephyrvale1 [--play FILE [--replay REPLAY]]\n", ""},
         Case{"Zephyrvale1", "--help", Display::Unreachable, 0, "usage: Zephyrvale1", ""},
         Case{"Zephyrvale1", "--version", Display::None, 0, kGameVersion.c_str(), ""},
         Case{"Zephyrvale1", "--version", Display::Offscreen, 0, kGameVersion.c_str(), ""},

@@ -160,8 +160,9 @@ void PaintWall(QImage& img, const TileTheme& th) {
             break;
         }
         case SetStyle::Crystal: {
-            // A cluster of crystal on black rock: each facet a lit or a shaded face.
-            p.fillRect(0, 0, kT, kT, th.mortar);
+            // A cluster of crystal on violet rock: each facet a lit or a shaded face. The rock
+            // is lighter than the slate floor, so a wall never reads as floor.
+            p.fillRect(0, 0, kT, kT, Mix(th.wallDark, th.wall, 0.5));
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(th.wallDark, 0.6));
             const QPolygonF facets[] = {
@@ -183,15 +184,16 @@ void PaintWall(QImage& img, const TileTheme& th) {
             break;
         }
         case SetStyle::Dirt: {
-            // A dry-stone wall: rounded boulders packed in dark earth.
+            // A dry-stone wall: pale rounded boulders packed in dark earth, much lighter than
+            // the earth floor taken together.
             p.fillRect(0, 0, kT, kT, th.wallDark);
             p.setRenderHint(QPainter::Antialiasing);
             const QPointF stones[] = {{3.5, 3.5}, {10.5, 3}, {6.5, 9},
                                       {13.5, 10}, {2, 13},   {9.5, 14.5}};
             for (const QPointF& c : stones) {
-                const double r = 3.1 + rng.Unit() * 0.7;
+                const double r = 3.7 + rng.Unit() * 0.7;
                 p.setPen(Qt::NoPen);
-                p.setBrush(Mix(th.mortar, th.wall, 0.3 + rng.Unit() * 0.3));
+                p.setBrush(Lighter(Mix(th.mortar, th.wall, rng.Unit() * 0.2), 0.2));
                 p.drawEllipse(c, r, r * 0.85);
                 p.setBrush(Lighter(th.mortar, 0.25));
                 p.drawEllipse(c + QPointF(-1.0, -1.0), r * 0.45, r * 0.35);
@@ -783,47 +785,64 @@ void PaintConveyor(QImage& img, const TileTheme& th, Tiles::Push dir, int frame)
 
 // ---- gate and key switch ----------------------------------------------------------------
 
-const QColor kKeyColour(60, 200, 230);  // the gate's lock and the switch share this colour
+// A gate and its key switch must never be taken for each other: the gate is a square
+// portcullis of dark iron across the whole cell with a red lock, the switch a small
+// turquoise plate with a key on it, set in the open floor.
+const QColor kLockColour(205, 55, 45);
+const QColor kSwitchColour(70, 215, 200);
 
-void KeyEmblem(QPainter& p, QPointF at, double s) {
+void KeyEmblem(QPainter& p, QPointF at, double s, const QColor& c) {
     p.setPen(Qt::NoPen);
-    p.setBrush(Darker(kKeyColour, 0.55));
+    p.setBrush(c);
     p.drawEllipse(at + QPointF(0, -0.8 * s), 1.1 * s, 1.1 * s);
     p.drawPolygon(QPolygonF{at + QPointF(-0.6 * s, -0.4 * s), at + QPointF(0.6 * s, -0.4 * s),
                             at + QPointF(0.9 * s, 1.6 * s), at + QPointF(-0.9 * s, 1.6 * s)});
 }
 
-void PaintGate(QImage& img, const TileTheme& th) {
-    PaintFloor(img, th, 60);
+void PaintGate(QImage& img, const TileTheme&) {
     QPainter p(&img);
-    p.setPen(Qt::NoPen);
-    p.fillRect(0, 0, kT, 2, Darker(th.metal, 0.3));
-    p.fillRect(0, 14, kT, 2, Darker(th.metal, 0.3));
-    for (int x = 1; x < kT; x += 4) {
-        p.fillRect(x, 1, 2, 14, th.metal);
-        p.fillRect(x, 1, 1, 14, Lighter(th.metal, 0.4));
+    const QColor iron(150, 150, 162), shadow(24, 24, 30);
+    p.fillRect(0, 0, kT, kT, shadow);
+    for (int x = 1; x < kT; x += 5) {
+        p.fillRect(x, 0, 3, kT, iron);
+        p.fillRect(x, 0, 1, kT, Lighter(iron, 0.45));
+        p.fillRect(x + 2, 0, 1, kT, Darker(iron, 0.4));
+    }
+    for (int y : {2, 12}) {
+        p.fillRect(0, y, kT, 2, Darker(iron, 0.15));
+        p.fillRect(0, y, kT, 1, Lighter(iron, 0.3));
     }
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(kKeyColour);
-    p.setPen(QPen(Darker(kKeyColour, 0.5), 0.8));
-    p.drawRoundedRect(QRectF(4.5, 4.5, 7, 7), 1.5, 1.5);
-    KeyEmblem(p, QPointF(8, 8), 1.5);
+    p.setPen(QPen(Darker(kLockColour, 0.55), 0.8));
+    p.setBrush(kLockColour);
+    p.drawRoundedRect(QRectF(4.5, 5.5, 7, 6.5), 1.2, 1.2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Darker(iron, 0.2), 1.2));
+    p.drawArc(QRectF(5.5, 2.5, 5, 6), 0, 180 * 16);  // the shackle
+    KeyEmblem(p, QPointF(8, 8.6), 1.1, Darker(kLockColour, 0.7));
 }
 
 void PaintKeySwitch(QImage& img, const TileTheme& th) {
     PaintFloor(img, th, 61);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Darker(th.metal, 0.4), 1.0));
-    p.setBrush(th.metal);
-    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    p.setPen(QPen(Darker(kKeyColour, 0.5), 0.8));
-    p.setBrush(kKeyColour);
-    p.drawEllipse(QPointF(8, 8), 4.2, 4.2);
+    // A bevelled plate set in the floor with a key on it.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(QPointF(6.6, 6.4), 1.2, 0.9);
-    KeyEmblem(p, QPointF(8, 8.4), 1.2);
+    p.setBrush(QColor(0, 0, 0, 80));
+    p.drawRoundedRect(QRectF(2.5, 3.5, 12, 12), 2, 2);
+    p.setPen(QPen(Darker(kSwitchColour, 0.6), 1.0));
+    p.setBrush(Darker(kSwitchColour, 0.2));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 12.5, 12.5), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSwitchColour);
+    p.drawRoundedRect(QRectF(3, 3, 9.5, 9.5), 1.5, 1.5);
+    const QColor key = Darker(kSwitchColour, 0.7);
+    p.setPen(QPen(key, 1.6, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(5.6, 7.8), 1.9, 1.9);
+    p.drawLine(QPointF(7.5, 7.8), QPointF(11.8, 7.8));
+    p.drawLine(QPointF(10.2, 7.8), QPointF(10.2, 10));
+    p.drawLine(QPointF(11.6, 7.8), QPointF(11.6, 9.6));
 }
 
 // ---- teleporters ------------------------------------------------------------------------

@@ -12,7 +12,8 @@ constexpr const char* kUsage =
     "usage: zvlevel dump FILE\n"
     "       zvlevel write IN OUT\n"
     "       zvlevel check FILE...\n"
-    "       zvlevel solve [--all-fruit] FILE\n"
+    "       zvlevel solve [--all-fruit] [--replay OUT] FILE\n"
+    "       zvlevel verify LEVEL REPLAY...\n"
     "       zvlevel table DIR [--into FILE]\n"
     "       zvlevel render [--lighting] LEVEL OUT.png\n"
     "       zvlevel --help | --version\n";
@@ -23,8 +24,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", CmdDump},   {"write", CmdWrite}, {"check", CmdCheck},
-    {"solve", CmdSolve}, {"table", CmdTable}, {"render", CmdRender},
+    {"dump", CmdDump},     {"write", CmdWrite}, {"check", CmdCheck},   {"solve", CmdSolve},
+    {"verify", CmdVerify}, {"table", CmdTable}, {"render", CmdRender},
 };
 
 }  // namespace

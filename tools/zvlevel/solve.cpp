@@ -3,6 +3,8 @@
 #include <string>
 
 #include "levelfile/level.h"
+#include "replay/replay_file.h"
+#include "replay/replay_play.h"
 #include "solver/fruit_route.h"
 #include "solver/solver.h"
 #include "tools/zvlevel/commands.h"
@@ -22,9 +24,27 @@ std::string Seconds(int ms) {
     return buf;
 }
 
+// Writes the route as a replay of the level in `file`: 0 when written, 1 when not.
+int WriteReplay(const std::string& out, const std::string& file, const levelfile::Level& level,
+                const std::vector<solver::Input>& route) {
+    try {
+        std::vector<replay::Keys> keys;
+        for (const solver::Input& in : route)
+            keys.push_back(
+                {in.arrows.up, in.arrows.down, in.arrows.left, in.arrows.right, in.space});
+        replay::WriteFile(out, replay::FromRoute(level, replay::LevelFileHash(file), keys));
+    } catch (const replay::ReplayError& e) {
+        std::fprintf(stderr, "zvlevel: %s: no replay written: %s\n", out.c_str(), e.what());
+        return 1;
+    }
+    std::printf("replay: %s\n", out.c_str());
+    return 0;
+}
+
 // The route that collects every fruit, after the shortest route's lines: 0 when it fits the
-// clock, 1 when it does not or none was found.
-int PrintAllFruit(const levelfile::Level& level) {
+// clock, 1 when it does not or none was found. With replayOut, the route is written there.
+int PrintAllFruit(const levelfile::Level& level, const std::string& file,
+                  const std::string& replayOut) {
     const solver::FruitRoute r = solver::SolveAllFruit(level);
     if (!r.found) {
         std::printf("all fruit: cannot be had: %s\n", r.reason.c_str());
@@ -33,6 +53,7 @@ int PrintAllFruit(const levelfile::Level& level) {
     std::printf("all fruit: %d points in %zu input ticks = %s\n", r.points, r.route.size(),
                 Seconds(r.RouteMs()).c_str());
     std::printf("all-fruit route: %s\n", solver::FormatRoute(r.route).c_str());
+    if (!replayOut.empty() && WriteReplay(replayOut, file, level, r.route) != 0) return 1;
     if (!r.inTime) {
         std::printf("all fruit: not in time: %s\n", r.reason.c_str());
         return 1;
@@ -43,12 +64,23 @@ int PrintAllFruit(const levelfile::Level& level) {
 }  // namespace
 
 int CmdSolve(const std::vector<std::string>& args) {
-    const bool allFruit = args.size() == 2 && args[0] == "--all-fruit";
-    if ((args.size() != 1 && !allFruit) || args.back().rfind("--", 0) == 0) {
-        std::fprintf(stderr, "usage: zvlevel solve [--all-fruit] FILE\n");
+    bool allFruit = false;
+    std::string replayOut, file;
+    bool wrong = args.empty();
+    for (size_t i = 0; i < args.size() && !wrong; ++i) {
+        if (args[i] == "--all-fruit" && !allFruit)
+            allFruit = true;
+        else if (args[i] == "--replay" && replayOut.empty() && i + 1 < args.size())
+            replayOut = args[++i];
+        else if (args[i].rfind("--", 0) != 0 && file.empty() && i + 1 == args.size())
+            file = args[i];
+        else
+            wrong = true;
+    }
+    if (wrong || file.empty()) {
+        std::fprintf(stderr, "usage: zvlevel solve [--all-fruit] [--replay OUT] FILE\n");
         return 2;
     }
-    const std::string& file = args.back();
     levelfile::Level level;
     try {
         levelfile::LevelModelSink sink(level);
@@ -88,5 +120,6 @@ int CmdSolve(const std::vector<std::string>& args) {
             s.trapStates, s.trapX, s.trapY);
     std::printf("won with %s to spare (%s of %s)\n", Seconds(limit - s.RouteMs()).c_str(),
                 Seconds(s.RouteMs()).c_str(), Clock(limit).c_str());
-    return allFruit ? PrintAllFruit(level) : 0;
+    if (allFruit) return PrintAllFruit(level, file, replayOut);
+    return replayOut.empty() ? 0 : WriteReplay(replayOut, file, level, s.route);
 }

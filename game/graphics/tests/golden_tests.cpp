@@ -2,15 +2,19 @@
 // Run with ZV_UPDATE_GOLDEN=1 to write the references anew into the source tree.
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
@@ -18,6 +22,7 @@
 #include "game/state/game_state.h"
 #include "pictures/level_picture.h"
 #include "pictures/pictures.h"
+#include "runtime/paths.h"
 
 namespace gfxtest {
 namespace {
@@ -99,7 +104,9 @@ class GoldenTest : public GraphicsTest {
     // Compares the shown picture with the reference: exact outside the text boxes, where our
     // own drawing decides every pixel; inside them a few pixels may differ with the fonts.
     void Compare(const std::string& name, const std::vector<Box>& text) {
-        const QImage shot = Shot();
+        CompareImage(Shot(), name, text);
+    }
+    void CompareImage(const QImage& shot, const std::string& name, const std::vector<Box>& text) {
         const char* source = std::getenv("ZV_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         const QString path = QString::fromStdString(std::string(source) +
@@ -205,6 +212,139 @@ TEST_F(GoldenTest, PausedLevelAndItsHelpBox) {
     GS::ShowHelp = -1;
     ModGFX::DrawGameFrame();
     Compare("help", {{120, 160, 400, 160}});
+}
+
+TEST_F(GoldenTest, TheHelpsSecondPageShowsTheTilesOfTheLevelsOwnSet) {
+    // The campaign's Dirt set as the content builder made it.
+    const char* bin = std::getenv("ZV_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(bin) / "graphics" / "Dirt.bmp",
+                               rt::ProgramFolder() / "graphics" / "Campaign.bmp");
+    FixtureLevel();
+    GS::GraphicsSet = "Campaign.bmp";
+    ModGFX::ChangeGraphicsSet();
+    GS::Paused = GS::ShowHelp = -1;
+    ModGFX::SetHelpPage(1);
+    ModGFX::DrawGameFrame();
+    Compare("help_tiles", {{120, 160, 400, 160}});
+    ModGFX::SetHelpPage(0);
+}
+
+TEST_F(GoldenTest, ResultCardOverTheNextLevel) {
+    FixtureLevel();
+    GS::Paused = -1;
+    ModGFX::ShowResultCard({.level = 2,
+                            .name = "Orchard Rows",
+                            .points = 45,
+                            .total = 50,
+                            .minutesLeft = 0,
+                            .secondsLeft = 27,
+                            .newBest = true});
+    ModGFX::DrawGameFrame();
+    Compare("result_card", {{190, 198, 260, 84}});
+    ModGFX::HideResultCard();
+}
+
+// The rows the game shows for the fixture's level, with 12 of its 343 points taken.
+const std::vector<dx7::SidePanelRow> kPanelRows = {
+    {"Level 3", "Golden Caves"}, {"Time left", "2:05"}, {"Points", "12 of 343"},
+    {"Fruit left", "76"},        {"Best", "none yet"},
+};
+
+// The whole game window, margins and all, as a grab renders it.
+QImage WindowShot(QWidget& window) {
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(GoldenTest, SidePanelInTheMarginsOfAWideWindow) {
+    FixtureLevel();
+    window_->resize(1280, 720);  // 16:9; the picture stays 640 x 480 in the middle
+    dx7::SetSidePanel(kPanelRows);
+    ModGFX::DrawGameFrame();
+    const QImage shot = WindowShot(*window_);
+    CompareImage(shot, "side_panel", {{960, 0, 320, 720}});
+    // The picture itself is the level frame, unchanged.
+    const QImage level = Shot();
+    EXPECT_EQ(shot.copy(320, 120, 640, 480), level);
+    // The left margin stays black.
+    for (int y = 0; y < 720; y += 7)
+        ASSERT_EQ(shot.pixel(0, y), qRgb(0, 0, 0)) << y;
+    dx7::SetSidePanel({});
+}
+
+TEST_F(GoldenTest, AFourByThreeWindowShowsNoPanel) {
+    FixtureLevel();
+    window_->resize(1024, 768);
+    dx7::SetSidePanel(kPanelRows);
+    ModGFX::DrawGameFrame();
+    const QImage shot = WindowShot(*window_);
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 832; x < 1024; ++x)
+            ASSERT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    }
+    dx7::SetSidePanel({});
+}
+
+// Counts the paints of the game window's view and what they covered.
+class PaintWatch : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    int paints = 0;
+    QRegion region;
+};
+
+TEST_F(GoldenTest, ThePanelRepaintsOnlyARowWhoseTextChanged) {
+    FixtureLevel();
+    window_->resize(1920, 1080);
+    window_->show();
+    dx7::SetSidePanel(kPanelRows);
+    ModGFX::DrawGameFrame();
+    QCoreApplication::processEvents();
+    QWidget* view = window_->findChild<QWidget*>();
+    ASSERT_NE(view, nullptr);
+    PaintWatch watch;
+    view->installEventFilter(&watch);
+    // Frames that change nothing, the panel's text included: nothing is painted.
+    for (int frame = 0; frame < 5; ++frame) {
+        dx7::SetSidePanel(kPanelRows);
+        ModGFX::DrawGameFrame();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(watch.paints, 0);
+    // A second off the clock: only its row, in the margin.
+    std::vector<dx7::SidePanelRow> later = kPanelRows;
+    later[1].value = "2:04";
+    dx7::SetSidePanel(later);
+    ModGFX::DrawGameFrame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.paints, 1);
+    const QRect painted = watch.region.boundingRect();
+    EXPECT_GE(painted.left(), 1600);
+    EXPECT_LT(painted.height(), 120);
+    view->removeEventFilter(&watch);
+    dx7::SetSidePanel({});
+}
+
+TEST_F(GoldenTest, TheLastLevelsCardOverTheCompletedScreen) {
+    GS::Points = 1500;
+    ModGFX::ShowResultCard({.level = 30,
+                            .name = "Zephyr Keep",
+                            .points = 79,
+                            .total = 79,
+                            .minutesLeft = 0,
+                            .secondsLeft = 9,
+                            .newBest = false});
+    ModGFX::DrawCompletedScreen();
+    Compare("completed_card", {{0, 0, 640, 60}, {190, 198, 260, 84}});
+    ModGFX::HideResultCard();
+    ModGFX::DrawCompletedScreen();  // the card gone, the screen is drawn again without it
+    Compare("completed", {{0, 0, 640, 60}});
 }
 
 TEST_F(GoldenTest, CompletedScreen) {

@@ -40,3 +40,41 @@ TEST(PresentGeometry, WholeNumberScalingOrTheLargestPictureThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+using dx7::detail::PanelFor;
+
+TEST(PresentGeometry, TheSidePanelTakesTheRightMarginOfAWideWindowOnly) {
+    struct Case {
+        QSize window;
+        bool fit;
+        size_t rows;  // of 5 asked for
+    };
+    for (const Case& c : {
+             // 16:9 and 16:10, whole-number or fit: a panel.
+             Case{{1920, 1080}, false, 5},
+             Case{{1920, 1080}, true, 5},
+             Case{{1280, 720}, false, 5},
+             Case{{1280, 800}, true, 5},
+             Case{{1680, 1050}, false, 5},
+             // 4:3 and 5:4 show none, whatever their margins; nor a margin too narrow to read.
+             Case{{1024, 768}, false, 0},
+             Case{{1280, 1024}, false, 0},
+             Case{{1600, 1200}, true, 0},
+             Case{{720, 480}, false, 0},
+         }) {
+        const QRect shown = dx7::detail::GeometryFor(c.window, {640, 480}, c.fit).shown;
+        const auto layout = PanelFor(c.window, shown, 5);
+        const std::string at = std::to_string(c.window.width()) + "x" +
+                               std::to_string(c.window.height()) + (c.fit ? " fit" : "");
+        ASSERT_EQ(layout.rows.size(), c.rows) << at;
+        for (const QRect& r : layout.rows) {
+            EXPECT_FALSE(r.intersects(shown)) << at;  // the picture is never covered
+            EXPECT_TRUE(QRect(QPoint(0, 0), c.window).contains(r)) << at;
+        }
+    }
+    EXPECT_TRUE(PanelFor({1920, 1080}, {320, 60, 1280, 960}, 0).rows.empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
 #include "game/platform/tests/virtual_pad.h"
 #include "game/run/mod_main.h"
@@ -234,6 +235,40 @@ TEST_F(CommandKeys, F1ShowsTheHelpPausedAndAnyKeyGoesOn) {
         });
     PressEscape();
     Run();
+}
+
+TEST_F(CommandKeys, RightAndLeftTurnTheHelpsPagesAndAnyOtherKeyGoesOn) {
+    SkipIntro().ClickTitle().Hold(dx7::DIK_F1, 100);
+    When(
+        "the keys first", [] { return true; }, [] { EXPECT_EQ(ModGFX::HelpPage(), 0); });
+    Hold(dx7::DIK_RIGHT, 100);
+    When(
+        "the tiles", [] { return true; },
+        [] {
+            EXPECT_EQ(ModGFX::HelpPage(), 1);
+            EXPECT_EQ(GS::ShowHelp, rt::kTrue);
+        });
+    Hold(dx7::DIK_LEFT, 100);
+    When(
+        "the keys again", [] { return true; },
+        [] {
+            EXPECT_EQ(ModGFX::HelpPage(), 0);
+            EXPECT_EQ(GS::Paused, rt::kTrue);
+        });
+    Hold(dx7::DIK_RIGHT, 100).Hold(dx7::DIK_SPACE, 100);
+    When(
+        "gone on", [] { return true; },
+        [] {
+            EXPECT_EQ(GS::ShowHelp, rt::kFalse);
+            EXPECT_EQ(GS::Paused, rt::kFalse);
+        });
+    Hold(dx7::DIK_F1, 100);
+    When(
+        "the help opens on its first page", [] { return true; },
+        [] { EXPECT_EQ(ModGFX::HelpPage(), 0); });
+    PressEscape();
+    Run();
+    EXPECT_EQ(GS::PlayerX, 5);  // the arrows turned pages; no step was taken
 }
 
 TEST_F(CommandKeys, SwitchingToAnotherWindowPauses) {

@@ -173,6 +173,8 @@ void GameRunTest::SetUp() {
     // No choices remembered from an earlier test of this process.
     std::error_code ec;
     std::filesystem::remove(UserSettings::FilePath(), ec);
+    // ... and no player's records.
+    std::filesystem::remove_all(rt::UserDataFolder() / "players", ec);
     launcher_ = std::make_unique<frmStartup>();
     launcher_->show();
     SetOptions(Options{});

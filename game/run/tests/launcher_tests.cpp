@@ -31,6 +31,7 @@ class Launcher : public ::testing::Test {
         GameState::Reset();
         std::error_code ec;
         std::filesystem::remove(UserSettings::FilePath(), ec);  // the first run's defaults
+        std::filesystem::remove_all(rt::UserDataFolder() / "players", ec);
         launcher = std::make_unique<frmStartup>();
         launcher->show();
     }

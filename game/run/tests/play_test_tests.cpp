@@ -174,6 +174,8 @@ TEST(PlayTestCommandLine, RefusedArgumentsPrintTheUsageAndExit2) {
          "zero.zvl: not a regular file"},
         {{"--play", QString::fromStdString((dir / "1.zvl").string()), "--again"},
          "unknown argument: --again"},
+        {{"--play", QString::fromStdString((dir / "1.zvl").string()), "--replay"},
+         "--replay needs a replay file"},
     };
     const char* bin = std::getenv("ZV_BIN_DIR");
     ASSERT_NE(bin, nullptr);
@@ -189,6 +191,18 @@ TEST(PlayTestCommandLine, RefusedArgumentsPrintTheUsageAndExit2) {
         EXPECT_THAT(err, HasSubstr(ModMain::kUsage));
         EXPECT_TRUE(game.readAllStandardOutput().isEmpty());
     }
+    // A replay that cannot be watched on the level is refused with exit 1.
+    rt::WriteWholeFile(dir / "cut.zvr", "Zephyrvale replay 1\n");
+    for (const char* replay : {"cut.zvr", "missing.zvr"}) {
+        QProcess game;
+        game.start(QString::fromStdString((fs::path(bin) / "Zephyrvale1").string()),
+                   {"--play", QString::fromStdString((dir / "1.zvl").string()), "--replay",
+                    QString::fromStdString((dir / replay).string())});
+        ASSERT_TRUE(game.waitForFinished(20000));
+        EXPECT_EQ(game.exitCode(), 1) << replay;
+        EXPECT_THAT(game.readAllStandardError().toStdString(),
+                    HasSubstr((dir / replay).string() + ": "));
+    }
     fs::remove_all(dir);
 }
 
@@ -201,6 +215,11 @@ TEST(PlayTestCommandLine, TakesNothingOrPlayWithARegularFile) {
     EXPECT_EQ(c.error, "");
     ASSERT_TRUE(c.playFile);
     EXPECT_EQ(*c.playFile, file);
+    EXPECT_FALSE(c.replayFile);
+    const ModMain::CommandLine watch =
+        ModMain::ParseCommandLine({"--play", file.string(), "--replay", "best.zvr"});
+    EXPECT_EQ(watch.error, "");
+    EXPECT_EQ(watch.replayFile, fs::path("best.zvr"));
     fs::remove(file);
 }
 

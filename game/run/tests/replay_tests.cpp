@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
 #include "game/run/mod_main.h"
 #include "game/run/tests/game_run_fixture.h"
@@ -95,6 +96,13 @@ class Replay : public zvtest::GameRunTest {
                     dx7::SetKeyDown(k, false);
             });
     }
+    // The result card between the levels waits outside the ticks, for a click; both runs
+    // give it at the same point of the loop.
+    void GoOnFromTheCard() {
+        When(
+            "the result card", [] { return ModGFX::ResultCardShown(); }, [] {});
+        ClickGameWindow();
+    }
     static bool At(int x, int y) { return GS::PlayerX == x && GS::PlayerY == y; }
     Outcome Finish(const Rules::RecordingChooser& chooser) {
         return {GS::Points, GS::TimeLeftMinutes, GS::TimeLeftSeconds, Clock().Now(),
@@ -119,6 +127,7 @@ TEST_F(Replay, TheKeysOfEveryTickAndTheSeedPlayTheSameRunAgain) {
     Until("open the gate", {dx7::DIK_SPACE}, [] { return GS::Floor(7, 2) == 0; });
     Until("stand on the exit", {dx7::DIK_RIGHT}, [] { return At(8, 2); });
     Until("leave for level 2", {dx7::DIK_SPACE}, [] { return GS::LevelNumber == 2; });
+    GoOnFromTheCard();
     Until("stand on the pad", {dx7::DIK_RIGHT}, [] { return At(3, 2); });
     HoldFor({dx7::DIK_SPACE}, 1000);  // a draw on every tick
     HoldFor({dx7::DIK_DOWN, dx7::DIK_RIGHT}, 300);
@@ -144,6 +153,7 @@ TEST_F(Replay, TheKeysOfEveryTickAndTheSeedPlayTheSameRunAgain) {
                            },
                            redrawn.AsChooser()});
     SkipIntro().ClickTitle();
+    GoOnFromTheCard();
     When(
         "the last recorded tick is next", [&] { return tick + 1 == keys.size(); }, [] {});
     PressEscape();

@@ -216,6 +216,8 @@ TEST_F(Zvlevel, WrongUseExitsWith2) {
                                                  {"write", "a"},
                                                  {"check"},
                                                  {"solve", "--all-fruit"},
+                                                 {"solve", "--replay", "a.zvl"},
+                                                 {"verify", "a.zvl"},
                                                  {"table"},
                                                  {"table", "a", "--onto", "b"}}) {
         const Result r = Run(args);
@@ -270,6 +272,43 @@ TEST_F(Zvlevel, SolveAllFruitPrintsTheRouteAndWhetherItFitsTheClock) {
     EXPECT_NE(r.out.find("all fruit: cannot be had: the fruit at (4,1) cannot be reached"),
               std::string::npos)
         << r.out;
+}
+
+// A route written as a replay verifies; one cut short, unreadable or made for another level
+// file is refused, and one that misses the exit does not finish.
+TEST_F(Zvlevel, SolveWritesAReplayThatVerifyPlays) {
+    levelfile::WriteLevelFile(In("fits.zvl"), Corridor("SE.1", 5));
+    Result r = Run({"solve", "--all-fruit", "--replay", In("best.zvr"), In("fits.zvl")});
+    EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("replay: " + In("best.zvr") + "\n"), std::string::npos) << r.out;
+    const std::string best = rt::ReadWholeFile(In("best.zvr"));
+    EXPECT_NE(best.find("\nR*3\nL*2\nS\nend\n"), std::string::npos) << best;
+    EXPECT_EQ(Run({"solve", "--replay", In("short.zvr"), In("fits.zvl")}).exit, 0);
+
+    rt::WriteFileAtomically(In("cut.zvr"), best.substr(0, best.size() - 4));
+    levelfile::WriteLevelFile(In("other.zvl"), Corridor("SE..1", 5));
+    rt::WriteFileAtomically(In("other.zvr"), rt::ReadWholeFile(In("best.zvr")));
+    std::string missed = best;
+    missed.replace(missed.find("R*3\nL*2\nS\n"), 10, "R*3\nL*2\nL\n");
+    rt::WriteFileAtomically(In("missed.zvr"), missed);
+
+    r = Run({"verify", In("fits.zvl"), In("best.zvr"), In("short.zvr")});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, In("best.zvr") + ": finished: 1 points, 0:05 left\n" + In("short.zvr") +
+                         ": finished: 0 points, 0:05 left\n");
+    r = Run({"verify", In("fits.zvl"), In("best.zvr"), In("cut.zvr"), In("missed.zvr"),
+             In("nothing.zvr")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, In("best.zvr") + ": finished: 1 points, 0:05 left\n" + In("missed.zvr") +
+                         ": does not finish: the keys end after 6 ticks without taking an exit\n");
+    EXPECT_NE(r.err.find("zvlevel: " + In("cut.zvr") + ": refused: cut short"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("zvlevel: " + In("nothing.zvr") + ": refused: File not found"),
+              std::string::npos)
+        << r.err;
+    r = Run({"verify", In("other.zvl"), In("other.zvr")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "zvlevel: " + In("other.zvr") + ": refused: made for another level file\n");
 }
 
 TEST_F(Zvlevel, TablePrintsTheCampaignAndRewritesItBetweenTheMarkers) {
