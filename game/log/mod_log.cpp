@@ -1,5 +1,4 @@
 // The run-time log: its window, the append operation and the log file.
-#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -17,6 +16,8 @@
 namespace ModLog {
 namespace {
 ModMain::WindowHolder<frmLog> g_window;
+// Shown, but kept unmapped while the game window is up (see ShowLogWindow).
+bool g_heldBack = false;
 
 // The window as it is now, without loading one.
 frmLog* Current() {
@@ -70,18 +71,25 @@ std::string LogText() {
 void ShowLogWindow() {
     frmLog& window = LogWindow();
     window.KeepWith(ModMain::LogOwnerWindow());
-    window.show();
+    g_heldBack = ModMain::LogHeldBack();
+    if (!g_heldBack) window.show();
 }
 
-void KeepWithGameWindow() {
-    // Once the game window is mapped, which follows its show event.
-    QTimer::singleShot(0, [] {
-        frmLog* window = Current();
-        if (window != nullptr && window->isVisible()) window->KeepWith(ModMain::LogOwnerWindow());
-    });
+void MakeWayForGameWindow() {
+    frmLog* window = Current();
+    if (window == nullptr || !window->isVisible() || !ModMain::LogHeldBack()) return;
+    g_heldBack = true;
+    window->hide();
+}
+
+void ReturnAfterGameWindow() {
+    if (!g_heldBack) return;
+    g_heldBack = false;
+    if (Current()) Current()->show();
 }
 
 void HideLogWindow() {
+    g_heldBack = false;
     if (Current()) Current()->hide();
 }
 
@@ -90,6 +98,7 @@ void ClearLog() {
 }
 
 void UnloadLogWindow() {
+    g_heldBack = false;
     g_window.reset();
 }
 

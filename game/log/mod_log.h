@@ -22,12 +22,15 @@ std::string LogText();
 // The log window, loaded (hidden and empty) on first use and again after the user closed it.
 frmLog& LogWindow();
 // Shows the window (not modal), hides it, or empties its text.
-// A shown window is a transient of the game window when that is up, else of the launcher,
-// so that the desktop keeps it with the game and out of its task lists.
+// A shown window is a transient of the launcher while that is shown, so that the desktop
+// keeps it with the program and out of its task lists, and the game window covers it.
+// Without a launcher (a play-test) a shown window is held back, unmapped, while the game
+// window is up, and comes back when that goes.
 void ShowLogWindow();
 void HideLogWindow();
-// Called when the game window is shown: a log window already up moves over to it.
-void KeepWithGameWindow();
+// Called when the game window is shown, and when it is unloaded.
+void MakeWayForGameWindow();
+void ReturnAfterGameWindow();
 void ClearLog();
 // Destroys the window and its text; the next use loads a new one.
 void UnloadLogWindow();

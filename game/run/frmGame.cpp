@@ -70,5 +70,5 @@ void frmGame::changeEvent(QEvent* event) {
 void frmGame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ModMain::KeepOutOfTaskBar(*this);
-    ModLog::KeepWithGameWindow();
+    ModLog::MakeWayForGameWindow();
 }

@@ -132,10 +132,11 @@ void InputTick(const Rules::Keys& keys) {
                           static_cast<int16_t>(state.player.y));
     GS::OnConveyor = rt::Flag(state.player.onConveyor);
     // A tick that went on in the next level is that level's first, without the Space that
-    // took the exit.
+    // took the exit. One that ended at the exit (a replay watched, the result card shown)
+    // played nothing there.
     Rules::Keys played = keys;
     if (events.ChangedLevel()) played.space = false;
-    if (!(r.endedAtExit && ReplayRun::Watching())) ReplayRun::TickPlayed(played, landed);
+    if (!r.endedAtExit) ReplayRun::TickPlayed(played, landed);
     // A player off the grid is an error for the main loop, as the conveyor's look under
     // them always was.
     GS::Floor(GS::PlayerX, GS::PlayerY);

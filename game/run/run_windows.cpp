@@ -52,6 +52,7 @@ QWidget* GameWindow() {
 
 void UnloadGameWindow() {
     g_gameWindow.reset();
+    ModLog::ReturnAfterGameWindow();
 }
 
 QWidget* LoadedGameWindow() {
@@ -59,10 +60,16 @@ QWidget* LoadedGameWindow() {
 }
 
 QWidget* LogOwnerWindow() {
-    QWidget* game = LoadedGameWindow();
-    if (game != nullptr && game->isVisible()) return game;
+    // Window systems keep a transient above its owner; the game picture covers the log.
     QWidget* launcher = frmStartup::Instance();
     return launcher != nullptr && launcher->isVisible() ? launcher : nullptr;
+}
+
+bool LogHeldBack() {
+    // A top-level without an owner may float above the game window (Wayland compositors
+    // float a fixed-size window over the tiled ones).
+    const QWidget* game = LoadedGameWindow();
+    return game != nullptr && game->isVisible() && LogOwnerWindow() == nullptr;
 }
 
 bool GameWindowCloseRequested() {

@@ -22,9 +22,12 @@ int MusicCheckValue();       // "Music" box: 1 on, 0 off
 std::string PasswordText();  // the password box's text
 // The game window (frmGame), loaded on first use; platform objects take it as their window.
 QWidget* GameWindow();
-// The window the log window stays with: the game window while it is up, else the launcher
-// while it is shown, else none.
+// The window the log window stays with: the launcher while it is shown, else none. Never the
+// game window, which window systems would then keep below the log.
 QWidget* LogOwnerWindow();
+// True while a shown log window must stay unmapped: the game window is up and no launcher
+// is there to keep the log below it (a play-test), so nothing else would.
+bool LogHeldBack();
 // Destroys the game window if it is loaded; the next GameWindow() loads a new one.
 void UnloadGameWindow();
 // Makes sure the game's own windows (log and game window) are destroyed while the

@@ -239,6 +239,20 @@ GameRunTest& GameRunTest::When(std::string what, std::function<bool()> condition
     return *this;
 }
 
+GameRunTest& GameRunTest::HoldUntil(std::string what, std::vector<int> keys,
+                                    std::function<bool()> done) {
+    When(
+        "hold keys to " + what, [] { return true; },
+        [keys] {
+            for (int k : keys)
+                dx7::SetKeyDown(k, true);
+        });
+    return When(std::move(what), std::move(done), [keys] {
+        for (int k : keys)
+            dx7::SetKeyDown(k, false);
+    });
+}
+
 GameRunTest& GameRunTest::SkipIntro() {
     return When(
         "skip the intro",

@@ -100,6 +100,8 @@ class GameRunTest : public ::testing::Test {
     // The general step: once condition() holds, action() runs and the next step waits.
     GameRunTest& When(std::string what, std::function<bool()> condition,
                       std::function<void()> action);
+    // Holds the keys (key table codes) from now until done() holds, then lets them go.
+    GameRunTest& HoldUntil(std::string what, std::vector<int> keys, std::function<bool()> done);
     // Runs the watcher every time the script is looked at (every event processing of the
     // run), to record how the state moves.
     GameRunTest& Watch(std::function<void()> watcher);

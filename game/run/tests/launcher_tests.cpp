@@ -250,9 +250,11 @@ TEST_F(LogWindow, RefusesToCloseUntilAllowedThenDiscardsItsText) {
     EXPECT_FALSE(ModLog::LogWindow().isVisible());  // back, hidden
 }
 
-// The desktop keeps the log with the program's window: the launcher's before a game run,
-// the game window's once that is up (it comes up after the log in a run's start-up).
-TEST_F(LogWindow, IsATransientOfTheLauncherThenOfTheGameWindow) {
+// The desktop keeps the log with the launcher, never with the game window (it comes up
+// after the log in a run's start-up), which window systems would keep below it. Without a
+// launcher, as in a play-test, nothing keeps it below the game window: it is held back
+// while that is up, and is there again once it goes, until the shut-down hides it.
+TEST_F(LogWindow, StaysWithTheLauncherAndNeverCoversTheGameWindow) {
     ModLog::ShowLogWindow();
     const QWindow* log = ModLog::LogWindow().windowHandle();
     ASSERT_NE(log, nullptr);
@@ -261,14 +263,25 @@ TEST_F(LogWindow, IsATransientOfTheLauncherThenOfTheGameWindow) {
     QWidget* game = ModMain::GameWindow();
     game->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(log->transientParent(), game->windowHandle());
+    EXPECT_EQ(log->transientParent(), launcher->windowHandle());
     EXPECT_TRUE(ModLog::LogWindow().isVisible());
-
-    // Shown again with the game window gone, it stays with the launcher.
     ModLog::HideLogWindow();
     ModMain::UnloadGameWindow();
+
+    launcher->hide();
     ModLog::ShowLogWindow();
-    EXPECT_EQ(ModLog::LogWindow().windowHandle()->transientParent(), launcher->windowHandle());
+    EXPECT_EQ(ModLog::LogWindow().windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(ModLog::LogWindow().isVisible());
+    ModMain::GameWindow()->show();
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());
+    ModLog::ShowLogWindow();  // shown again meanwhile: still held back
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());
+    ModMain::UnloadGameWindow();
+    EXPECT_TRUE(ModLog::LogWindow().isVisible());
+    ModLog::HideLogWindow();
+    ModMain::GameWindow()->show();
+    ModMain::UnloadGameWindow();
+    EXPECT_FALSE(ModLog::LogWindow().isVisible());  // hidden stays hidden
 }
 
 TEST_F(LogWindow, SavesItsTextAndALineEndBesideTheProgram) {

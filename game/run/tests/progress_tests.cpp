@@ -62,16 +62,7 @@ class Progress : public zvtest::GameRunTest {
     }
     // Holds the keys until done() holds.
     Progress& Until(std::string what, std::vector<int> keys, std::function<bool()> done) {
-        When(
-            "hold keys to " + what, [] { return true; },
-            [keys] {
-                for (int k : keys)
-                    dx7::SetKeyDown(k, true);
-            });
-        When(what, std::move(done), [keys] {
-            for (int k : keys)
-                dx7::SetKeyDown(k, false);
-        });
+        HoldUntil(std::move(what), std::move(keys), std::move(done));
         return *this;
     }
     Progress& FinishLevelOne() {

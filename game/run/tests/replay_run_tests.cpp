@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "game/graphics/mod_gfx.h"
 #include "game/platform/dx7.h"
 #include "game/run/mod_progress.h"
 #include "game/run/replay_run.h"
@@ -57,16 +58,7 @@ class ReplayRunTest : public zvtest::GameRunTest {
         GameRunTest::TearDown();
     }
     ReplayRunTest& Until(std::string what, std::vector<int> keys, std::function<bool()> done) {
-        When(
-            "hold keys to " + what, [] { return true; },
-            [keys] {
-                for (int k : keys)
-                    dx7::SetKeyDown(k, true);
-            });
-        When(what, std::move(done), [keys] {
-            for (int k : keys)
-                dx7::SetKeyDown(k, false);
-        });
+        HoldUntil(std::move(what), std::move(keys), std::move(done));
         return *this;
     }
 };
@@ -118,6 +110,49 @@ TEST_F(ReplayRunTest, ARecordedRunVerifiesAndPlaysAgainThroughTheMainLoop) {
                            "LEVEL CHANGE: the value under the character is: 77",
                            "    Info: Game Loop Finished"}));
     EXPECT_EQ(records::PlayerRecords::Load("Rec").Find(1)->points, 10) << "watching keeps nothing";
+}
+
+// A level reached through an exit, with an arrow still held as Space took it: its replay holds
+// only what was played on it, so it verifies with the points and clock the run had there.
+TEST_F(ReplayRunTest, ALevelReachedThroughAnExitIsRecordedFromItsStart) {
+    levelfile::Level one;
+    one.levelName = "First";
+    one.graphicsSet = zvtest::kGraphicsSet;
+    one.timeLimitMinutes = 1;
+    Put(one, 1, 1, 38);
+    Put(one, 2, 1, 41, 2);
+    WriteLevel(1, one);
+    levelfile::Level two = one;
+    two.levelName = "Second";
+    Put(two, 2, 1, 17);
+    Put(two, 4, 1, 41, 77);
+    WriteLevel(2, two);
+    SetOptions({.name = "Two", .password = ""});
+    SkipIntro().ClickTitle();
+    When(
+        "level 1 in play", [] { return GS::LevelNumber == 1 && At(1, 1); }, [] {});
+    Until("stand on the exit", {dx7::DIK_RIGHT}, [] { return At(2, 1); });
+    Until("take it, Right still held", {dx7::DIK_RIGHT, dx7::DIK_SPACE},
+          [] { return GS::LevelNumber == 2; });
+    Wait(300);
+    When(
+        "go on from the result card", [] { return true; },
+        [] { dx7::SetKeyDown(dx7::DIK_RETURN, ModGFX::ResultCardShown()); });
+    Wait(150);
+    When(
+        "let Enter go", [] { return true; }, [] { dx7::SetKeyDown(dx7::DIK_RETURN, false); });
+    Until("walk to the second exit", {dx7::DIK_RIGHT}, [] { return At(4, 1); });
+    Until("take it", {dx7::DIK_SPACE}, [] { return GS::GameOutcome == 3; });
+    ClickGameWindow();
+    Run();
+    const ModProgress::Finish played = ModProgress::LastFinish();
+    ASSERT_EQ(played.level, 2);
+    EXPECT_EQ(played.points, 10);
+    const replay::Replay best = replay::ReadFile(records::PlayerRecords::Load("Two").ReplayFile(2));
+    const replay::Played verified = replay::Play(two, best);
+    ASSERT_TRUE(verified.finished) << verified.reason;
+    EXPECT_EQ(verified.points, played.points);
+    EXPECT_EQ(verified.secondsLeft, played.secondsLeft);
 }
 
 }  // namespace

@@ -70,16 +70,7 @@ class Replay : public zvtest::GameRunTest {
     }
     // Holds the keys until the state shows the step done, then lets them go.
     void Until(std::string what, std::vector<int> keys, std::function<bool()> done) {
-        When(
-            "hold keys to " + what, [] { return true; },
-            [keys] {
-                for (int k : keys)
-                    dx7::SetKeyDown(k, true);
-            });
-        When(what, std::move(done), [keys] {
-            for (int k : keys)
-                dx7::SetKeyDown(k, false);
-        });
+        HoldUntil(std::move(what), std::move(keys), std::move(done));
     }
     void HoldFor(std::vector<int> keys, int ms) {
         When(

@@ -120,8 +120,10 @@ TEST_F(ResultCardTest, TellsTheLevelLeftOverTheNextWhichWaitsUntilAKey) {
             };
             const auto& rows = dx7::SidePanelRows();
             ASSERT_EQ(rows.size(), want.size());
-            for (size_t i = 0; i < rows.size(); ++i)
-                if (i != 1) EXPECT_EQ(rows[i], want[i]) << i;  // the clock runs on
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (i == 1) continue;  // the clock runs on
+                EXPECT_EQ(rows[i], want[i]) << i;
+            }
         });
     PressEscape();
     Run(60 * 1000);
@@ -186,7 +188,7 @@ TEST_F(ResultCardTest, OnTheLastLevelTheCardStandsOverTheCompletedScreenAndAClic
 }
 
 TEST_F(ResultCardTest, ThePlayersRecordsTellANewBestAndThePanelShowsTheBest) {
-    SetOptions({.name = "Card"});
+    SetOptions({.name = "Card", .password = ""});
     std::vector<ModGFX::ResultCard> cards;
     std::string bestOnLevelOne;
     auto note = [&] {

@@ -40,16 +40,7 @@ class ScriptedRun : public zvtest::GameRunTest {
   protected:
     // Holds the keys until the state shows the step done, then lets them go.
     ScriptedRun& Until(std::string what, std::vector<int> keys, std::function<bool()> done) {
-        When(
-            "hold keys to " + what, [] { return true; },
-            [keys] {
-                for (int k : keys)
-                    dx7::SetKeyDown(k, true);
-            });
-        When(what, std::move(done), [keys] {
-            for (int k : keys)
-                dx7::SetKeyDown(k, false);
-        });
+        HoldUntil(std::move(what), std::move(keys), std::move(done));
         return *this;
     }
     static bool At(int x, int y) { return GS::PlayerX == x && GS::PlayerY == y; }
