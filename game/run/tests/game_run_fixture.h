@@ -38,6 +38,12 @@ class frmStartup;
 
 namespace zvtest {
 
+// Sets the tile code and value of one cell of a level a test builds.
+inline void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
+    level.floor[levelfile::CellIndex(x, y)] = static_cast<uint8_t>(code);
+    level.value[levelfile::CellIndex(x, y)] = static_cast<uint8_t>(value);
+}
+
 // The QApplication of the test program, made on first use (offscreen in the test run).
 void EnsureApplication();
 

@@ -26,16 +26,12 @@ namespace {
 
 namespace GS = GameState;
 namespace fs = std::filesystem;
-using levelfile::CellIndex;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 using zvtest::ContainsBlock;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 // A start gate at (1, 1) with a level-change tile to `next` beside it.
 levelfile::Level StartBesideExit(const std::string& name, int next) {

@@ -21,15 +21,11 @@
 namespace {
 
 namespace GS = GameState;
-using levelfile::CellIndex;
 using zvtest::ContainsBlock;
 
 constexpr int kCtrl = 29, kR = 19;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 levelfile::Level Level(const std::string& name, int minutes, int seconds) {
     levelfile::Level level;

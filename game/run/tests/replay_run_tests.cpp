@@ -22,13 +22,9 @@
 namespace {
 
 namespace GS = GameState;
-using levelfile::CellIndex;
 using zvtest::ContainsBlock;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 bool At(int x, int y) {
     return GS::PlayerX == x && GS::PlayerY == y;

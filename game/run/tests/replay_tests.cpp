@@ -19,12 +19,8 @@
 namespace {
 
 namespace GS = GameState;
-using levelfile::CellIndex;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 // What a run left behind, for comparing two runs.
 struct Outcome {

@@ -23,10 +23,7 @@ namespace {
 namespace GS = GameState;
 using levelfile::CellIndex;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 // Start (2, 2), a fruit worth 5 at (3, 2), the exit to level 2 at (4, 2) and, out of reach
 // behind walls, a fruit worth 10: 15 points in all.

@@ -19,13 +19,9 @@
 namespace {
 
 namespace GS = GameState;
-using levelfile::CellIndex;
 using zvtest::ContainsBlock;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 levelfile::Level Level(const std::string& name) {
     levelfile::Level level;

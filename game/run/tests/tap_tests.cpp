@@ -16,12 +16,8 @@
 namespace {
 
 namespace GS = GameState;
-using levelfile::CellIndex;
 
-void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {
-    level.floor[CellIndex(x, y)] = static_cast<uint8_t>(code);
-    level.value[CellIndex(x, y)] = static_cast<uint8_t>(value);
-}
+using zvtest::Put;
 
 // The player starts on (2, 2); an exit to level 2 lies at (3, 2).
 levelfile::Level Yard(const std::string& name) {
