@@ -62,8 +62,8 @@ class ResultCardTest : public zvtest::GameRunTest {
         ModMain::SetBestLookup({});
         GameRunTest::TearDown();
     }
-    // Walks over the fruit onto the exit and takes it; the card then shows.
-    ResultCardTest& FinishTheOrchard() {
+    // Walks over the fruit onto the exit and holds Space on it.
+    ResultCardTest& TakeTheOrchardExit() {
         SkipIntro().ClickTitle();
         When(
             "walk right", [] { return GS::PlayerX == 2; },
@@ -74,6 +74,11 @@ class ResultCardTest : public zvtest::GameRunTest {
                 dx7::SetKeyDown(dx7::DIK_RIGHT, false);
                 dx7::SetKeyDown(dx7::DIK_SPACE, true);
             });
+        return *this;
+    }
+    // Takes the exit; the card then shows.
+    ResultCardTest& FinishTheOrchard() {
+        TakeTheOrchardExit();
         When(
             "the card", [] { return ModGFX::ResultCardShown(); },
             [this] {
@@ -159,16 +164,7 @@ TEST_F(ResultCardTest, OnTheLastLevelTheCardStandsOverTheCompletedScreenAndAClic
     levelfile::Level last = Orchard();
     last.value[CellIndex(4, 2)] = 9;  // no level 9: the game is completed
     WriteLevel(1, last);
-    SkipIntro().ClickTitle();
-    When(
-        "walk right", [] { return GS::PlayerX == 2; },
-        [] { dx7::SetKeyDown(dx7::DIK_RIGHT, true); });
-    When(
-        "on the exit", [] { return GS::PlayerX == 4; },
-        [] {
-            dx7::SetKeyDown(dx7::DIK_RIGHT, false);
-            dx7::SetKeyDown(dx7::DIK_SPACE, true);
-        });
+    TakeTheOrchardExit();
     When(
         "the completed screen with the card",
         [] { return GS::GameOutcome == 3 && ModGFX::ResultCardShown(); },
