@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "rules/tiles.h"
+#include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/paths.h"
 #include "runtime/textfile.h"
@@ -65,13 +66,9 @@ PasswordList ParsePasswords(const std::string& bytes) {
     if (!line.empty()) all.push_back(line);
     if (all.empty()) return list;
     // The count as the game reads it: the number at the start of the line.
-    const std::string& first = all.front();
-    size_t p = first.find_first_not_of(' ');
-    int count = 0;
-    while (p != std::string::npos && p < first.size() &&
-           std::isdigit(static_cast<unsigned char>(first[p])) && count < 100000)
-        count = count * 10 + (first[p++] - '0');
-    list.count = count;
+    // A count beyond 16 bits is one the game refuses; here it only stands as the largest.
+    const double number = rt::RoundHalfEven(rt::LeadingNumber(all.front()));
+    list.count = static_cast<int>(std::clamp(number, 0.0, 32767.0));
     list.lines.assign(all.begin() + 1, all.end());
     return list;
 }

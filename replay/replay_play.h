@@ -6,11 +6,12 @@
 
 #include "levelfile/level.h"
 #include "replay/replay_file.h"
+#include "rules/grid.h"
 
 namespace replay {
 
 // The input tick's period; tick N of a replay is played N x this after the level's start.
-inline constexpr int kTickMs = 67;
+inline constexpr int kTickMs = Rules::kInputTickMs;
 
 struct Played {
     bool finished = false;  // the last tick took an exit in time

@@ -68,6 +68,19 @@ FileHandle OpenRegular(const std::filesystem::path& path, int flags, mode_t mode
 
 }  // namespace
 
+bool ReadAt(int fd, void* into, size_t bytes, uint64_t at) {
+    auto* p = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, p, bytes, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= static_cast<size_t>(n);
+        at += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 FileHandle OpenRegularFile(const std::filesystem::path& path) {
     FileHandle file = OpenRegular(path, O_RDONLY);
     // Reads of a regular file never wait anyway; plain blocking reads keep the loop simple.

@@ -1,6 +1,7 @@
 #pragma once
 // Text files read and written whole, line by line, as the run-time library does.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ inline constexpr const char* kReadOnlyFile = "the file is read-only";
 // Path/File access error (75) with the description "not a regular file". A missing file
 // throws File not found (53), a missing folder Path not found (76).
 FileHandle OpenRegularFile(const std::filesystem::path& path);
+
+// Reads exactly bytes at the offset (retrying when a signal interrupts); false when the file
+// ends first or cannot be read.
+bool ReadAt(int fd, void* into, size_t bytes, uint64_t at);
 
 // Reads a whole regular file into memory (opened by OpenRegularFile, errors as there).
 // Throws Path/File access error (75) when it cannot be read and Out of memory (7) when it

@@ -149,6 +149,9 @@ TEST(PasswordList, ReadsAsTheGameDoes) {
     EXPECT_EQ(list.LineOf(0), std::nullopt);
     EXPECT_EQ(list.LineOf(4), std::nullopt);
     EXPECT_EQ(Campaign::PasswordKey("meadowlyX"), "MEADOWLY");
+    // The count is the leading decimal number, rounded as the game rounds it.
+    for (auto [first, count] : {std::pair{"+3", 3}, {"3.6", 4}, {"\t2.5", 2}, {"x", 0}, {"-4", 0}})
+        EXPECT_EQ(Campaign::ParsePasswords(std::string(first) + "\r\nA").count, count) << first;
 }
 
 }  // namespace

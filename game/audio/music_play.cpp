@@ -48,6 +48,15 @@ void PauseMusic(bool paused) {
     }
 }
 
+void ResumeGivenUpMusic() {
+    if (State::MusicEnabled != rt::kTrue || !MusicSegment || !MusicPerformance) return;
+    try {
+        MusicPerformance->KeepUp();
+    } catch (const std::exception&) {
+        // The once-a-second check tries again.
+    }
+}
+
 void KeepMusicPlaying() {
     if (State::MusicEnabled != rt::kTrue) return;
     // Without a piece every step fails, and each failure is skipped.

@@ -17,6 +17,8 @@
 namespace dx7::detail {
 namespace {
 
+using rt::ReadAt;
+
 constexpr int kChannels = 2;
 constexpr size_t kFrameBytes = 2 * kChannels;
 // This layout's number; a recording of another layout is made again by the builder.
@@ -91,19 +93,6 @@ uint64_t TableHash(std::string_view fields, std::string_view table) {
         h *= 0x100000001b3ull;
     }
     return h;
-}
-
-bool ReadAt(int fd, void* into, size_t bytes, int64_t at) {
-    auto* p = static_cast<char*>(into);
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd, p, bytes, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        bytes -= static_cast<size_t>(n);
-        at += n;
-    }
-    return true;
 }
 
 int64_t NsOf(const struct timespec& t) {
@@ -284,7 +273,6 @@ std::shared_ptr<const MusicRecording> MusicRecording::Open(const std::filesystem
         return nullptr;
     }
     std::shared_ptr<MusicRecording> r(new MusicRecording);
-    r->path_ = path;
     r->fileBytes_ = static_cast<int64_t>(bytes);
     r->mtimeNs_ = NsOf(st.st_mtim);
     r->dataOffset_ = static_cast<int64_t>(kFixedBytes + tableBytes + 8);

@@ -80,7 +80,6 @@ class MusicRecording {
     MusicRecording(const MusicRecording&) = delete;
     MusicRecording& operator=(const MusicRecording&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
     // Its frames at the synthesiser's rate, and how long it lasts in device frames.
     int64_t Frames() const { return frames_; }
     int64_t DeviceFrames() const { return 2 * frames_; }
@@ -105,7 +104,6 @@ class MusicRecording {
   private:
     MusicRecording() = default;
 
-    std::filesystem::path path_;
     rt::FileHandle file_;
     int64_t fileBytes_ = 0;
     int64_t mtimeNs_ = 0;

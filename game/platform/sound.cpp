@@ -300,17 +300,7 @@ std::shared_ptr<DirectSoundBuffer> MakeBuffer(const std::shared_ptr<AudioDevice>
     return std::make_shared<SoundBuffer>(device, std::move(pcm), wave);
 }
 
-bool ReadAt(int fd, uint8_t* into, size_t bytes, uint64_t at) {
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd, into, bytes, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        into += n;
-        bytes -= static_cast<size_t>(n);
-        at += static_cast<uint64_t>(n);
-    }
-    return true;
-}
+using rt::ReadAt;
 
 }  // namespace
 

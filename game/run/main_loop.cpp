@@ -129,7 +129,10 @@ void MainLoopIteration() {
     } else {
         IfDue(LoopTimers.LastTitleTick, 100, [] { ModGFX::DrawTitleFrame(); });
     }
-    if (!paused) IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
+    if (!paused) {
+        ModMusic::ResumeGivenUpMusic();
+        IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
+    }
     DoEvents();
     WaitForEvents(MsUntilNextJob());
 }

@@ -44,9 +44,17 @@ std::string EnvFor(Display display) {
 }
 
 const char* Name(Display display) {
-    return display == Display::None        ? "none"
-           : display == Display::Offscreen ? "offscreen"
-                                           : ":999999";
+    switch (display) {
+        case Display::None:
+            return "none";
+        case Display::Offscreen:
+            return "offscreen";
+        case Display::Unreachable:
+            return ":999999";
+        case Display::PlatformOnly:
+            return "platform only";
+    }
+    return "?";
 }
 
 class CommandLine : public ::testing::TestWithParam<Case> {
