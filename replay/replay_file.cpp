@@ -21,8 +21,7 @@ constexpr int kMaxRun = static_cast<int>(kMaxTicks);
 std::optional<int> Number(std::string_view text, int lo, int hi) {
     int v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || text.empty() || text[0] == '+')
-        return std::nullopt;
+    if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
     if (v < lo || v > hi) return std::nullopt;
     return v;
 }
@@ -102,13 +101,9 @@ Tick ParseTick(std::string_view line, size_t at, int& run) {
     }
     if (rest[0] == '>') {
         if (!t.keys.space) Fail(at, "a teleport needs Space held");
-        const std::string_view xy = rest.substr(1);
-        const size_t comma = xy.find(',');
-        const auto x = Number(xy.substr(0, comma == std::string_view::npos ? 0 : comma), 0, 39);
-        const auto y =
-            comma == std::string_view::npos ? std::nullopt : Number(xy.substr(comma + 1), 0, 29);
-        if (!x || !y) Fail(at, "a teleport lands on a cell X,Y of the grid (0..39, 0..29)");
-        t.teleport = *x + 40 * *y;
+        const auto cell = Cell(rest.substr(1));
+        if (!cell) Fail(at, "a teleport lands on a cell X,Y of the grid (0..39, 0..29)");
+        t.teleport = *cell;
         return t;
     }
     Fail(at, "not a tick: \"" + std::string(line.substr(0, 40)) + "\"");
