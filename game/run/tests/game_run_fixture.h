@@ -31,12 +31,18 @@
 #include <string_view>
 #include <vector>
 
+#include "game/state/game_state.h"
 #include "levelfile/level.h"
 #include "runtime/clock.h"
 
 class frmStartup;
 
 namespace zvtest {
+
+// True while the player stands on (x, y).
+inline bool At(int x, int y) {
+    return GameState::PlayerX == x && GameState::PlayerY == y;
+}
 
 // Sets the tile code and value of one cell of a level a test builds.
 inline void Put(levelfile::Level& level, int x, int y, int code, int value = 0) {

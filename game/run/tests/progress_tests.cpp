@@ -37,9 +37,7 @@ levelfile::Level Level(const std::string& name, int minutes, int seconds) {
     return level;
 }
 
-bool At(int x, int y) {
-    return GS::PlayerX == x && GS::PlayerY == y;
-}
+using zvtest::At;
 
 class Progress : public zvtest::GameRunTest {
   protected:

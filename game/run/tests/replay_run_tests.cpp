@@ -26,9 +26,7 @@ using zvtest::ContainsBlock;
 
 using zvtest::Put;
 
-bool At(int x, int y) {
-    return GS::PlayerX == x && GS::PlayerY == y;
-}
+using zvtest::At;
 
 // Fruit, a key switch and its gate, a pair of pads and an exit to a level without a file.
 levelfile::Level Level() {

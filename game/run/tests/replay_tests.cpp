@@ -20,6 +20,7 @@ namespace {
 
 namespace GS = GameState;
 
+using zvtest::At;
 using zvtest::Put;
 
 // What a run left behind, for comparing two runs.
@@ -90,7 +91,6 @@ class Replay : public zvtest::GameRunTest {
             "the result card", [] { return ModGFX::ResultCardShown(); }, [] {});
         ClickGameWindow();
     }
-    static bool At(int x, int y) { return GS::PlayerX == x && GS::PlayerY == y; }
     Outcome Finish(const Rules::RecordingChooser& chooser) {
         return {GS::Points, GS::TimeLeftMinutes, GS::TimeLeftSeconds, Clock().Now(),
                 Log(),      chooser.Answers()};

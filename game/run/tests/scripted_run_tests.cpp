@@ -21,6 +21,7 @@ namespace {
 namespace GS = GameState;
 using zvtest::ContainsBlock;
 
+using zvtest::At;
 using zvtest::Put;
 
 levelfile::Level Level(const std::string& name) {
@@ -39,7 +40,6 @@ class ScriptedRun : public zvtest::GameRunTest {
         HoldUntil(std::move(what), std::move(keys), std::move(done));
         return *this;
     }
-    static bool At(int x, int y) { return GS::PlayerX == x && GS::PlayerY == y; }
 };
 
 TEST_F(ScriptedRun, PasswordFruitGateTeleporterAndTwoExits) {
