@@ -10,6 +10,7 @@
 
 #include "game/platform/fonts.h"
 #include "game/platform/present_convert.h"
+#include "game/platform/x11_picture_view.h"
 
 namespace dx7 {
 namespace {
@@ -81,6 +82,26 @@ PresentationView::PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTab
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(gameWindow->rect());
+    direct_ = X11PictureView::Create(
+        this,
+        [this](const QRect& r, uint32_t* dst, ptrdiff_t stride) {
+            ConvertWindowRect(r.translated(shown_.topLeft()), dst, stride);
+        },
+        [this] { DirectLost(); });
+}
+
+bool PresentationView::PlaceDirect() {
+    if (!direct_ || direct_->Failed()) return false;
+    if (smooth_ || sourceWidth_ == 0) {
+        direct_->hide();
+        return false;
+    }
+    return direct_->Place(shown_);
+}
+
+void PresentationView::DirectLost() {
+    directShown_ = false;
+    update();
 }
 
 PresentGeometry PresentationView::Geometry(int width, int height) const {
@@ -121,9 +142,17 @@ void PresentationView::RepaintChanged() {
     if (changed_.empty()) return;
     // Only the changed blocks go through the table and to the window, which then copies
     // only those to the screen.
-    for (const QRect& r : changed_) {
-        if (smooth_) ConvertRect(r);
-        update(InWindow(r));
+    if (directShown_) {
+        // Straight to the X server, with no posted event and no round trip.
+        directRects_.clear();
+        for (const QRect& r : changed_)
+            directRects_.push_back(InWindow(r).translated(-shown_.topLeft()));
+        direct_->Present(directRects_);
+    } else {
+        for (const QRect& r : changed_) {
+            if (smooth_) ConvertRect(r);
+            update(InWindow(r));
+        }
     }
     ++presentCount;
     lastView = this;
@@ -321,7 +350,12 @@ void PresentationView::Convert() {
     ++presentCount;
     lastView = this;
     repaintedWhole_ = true;
-    update();
+    directShown_ = PlaceDirect();
+    // The picture view, when it shows the picture, has presented it already.
+    if (directShown_)
+        update(QRegion(rect()) - QRegion(shown_));
+    else
+        update();
 }
 
 PresentedFrame PresentationView::Frame() const {
@@ -431,6 +465,7 @@ void PresentationView::paintEvent(QPaintEvent* event) {
         painter.fillRect(r, Qt::black);
     if (picture.isNull()) return;
     if (!margins.isEmpty()) PaintPanel(painter, margins);
+    if (directShown_) return;
     const QRegion inside = event->region() & QRegion(picture);
     if (!smooth_) {
         // Straight into the window's buffer: no picture of our own the size of the window,

@@ -2,7 +2,9 @@
 // The widget inside the game window that shows the primary surface: enlarged by the largest
 // whole factor that fits, or fitted to the window (SetFitToScreen), centred on black, every
 // pixel through the gamma table. It lets
-// mouse clicks and key presses through to the game window beneath.
+// mouse clicks and key presses through to the game window beneath. Under X, a picture at a
+// whole factor goes to the screen through an X11PictureView of its own, with no round trip;
+// this widget then paints only the margins and the side panel.
 #include <QImage>
 #include <QWidget>
 
@@ -18,6 +20,8 @@ class QPainter;
 #include "game/platform/present_geometry.h"
 
 namespace dx7::detail {
+
+class X11PictureView;
 
 class PresentationView : public QWidget {
     Q_OBJECT
@@ -70,6 +74,11 @@ class PresentationView : public QWidget {
     // A rectangle of the picture where it shows in the window.
     QRect InWindow(const QRect& r) const;
     void PaintPanel(QPainter& painter, const QRegion& region) const;
+    // Puts the picture view over shown_, or hides it when it cannot show this picture; true
+    // when it shows the picture.
+    bool PlaceDirect();
+    // The picture view failed for good: everything is painted here from now on.
+    void DirectLost();
 
     std::shared_ptr<GammaTable> gamma_;
     std::vector<uint16_t> source_;  // the picture last shown, tightly packed
@@ -90,7 +99,10 @@ class PresentationView : public QWidget {
     static constexpr int32_t kMixed = -1, kUnknown = -2;
     std::vector<int32_t> blockColour_;
     std::vector<uint8_t> looksNew_;
-    bool repaintedWhole_ = false;  // else the last present repainted changed_
+    bool repaintedWhole_ = false;       // else the last present repainted changed_
+    X11PictureView* direct_ = nullptr;  // a child; null when presenting is Qt's alone
+    bool directShown_ = false;          // the picture view shows the picture
+    std::vector<QRect> directRects_;    // changed_ in the picture view's pixels
 };
 
 }  // namespace dx7::detail
