@@ -24,18 +24,29 @@ frmGame::frmGame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setWindowState(Qt::WindowMaximized);
 }
 
+namespace {
+uint64_t windowInputs = 0;
+}  // namespace
+
+uint64_t ModMain::GameWindowInputs() {
+    return windowInputs;
+}
+
 void frmGame::keyPressEvent(QKeyEvent* event) {
+    ++windowInputs;
     event->accept();
     ModInput::GameFormKeyDown();
 }
 
 // A click is a press and a release of the same button over the window.
 void frmGame::mousePressEvent(QMouseEvent* event) {
+    ++windowInputs;
     pressed_ = true;
     event->accept();
 }
 
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
+    ++windowInputs;
     event->accept();
     if (!pressed_) return;
     pressed_ = false;
@@ -51,6 +62,7 @@ void frmGame::mouseReleaseEvent(QMouseEvent* event) {
 // Closing from the window manager never leaves a dead window behind: the run ends through
 // its normal shut-down, which unloads the window.
 void frmGame::closeEvent(QCloseEvent* event) {
+    ++windowInputs;
     event->ignore();
     closeRequested_ = true;
     GameState::IntroRunning = rt::kFalse;
@@ -58,6 +70,7 @@ void frmGame::closeEvent(QCloseEvent* event) {
 }
 
 void frmGame::changeEvent(QEvent* event) {
+    ++windowInputs;
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
     try {
