@@ -33,14 +33,12 @@ uint64_t ModMain::GameWindowInputs() {
 }
 
 void frmGame::keyPressEvent(QKeyEvent* event) {
-    ++windowInputs;
     event->accept();
     ModInput::GameFormKeyDown();
 }
 
 // A click is a press and a release of the same button over the window.
 void frmGame::mousePressEvent(QMouseEvent* event) {
-    ++windowInputs;
     pressed_ = true;
     event->accept();
 }
@@ -62,7 +60,6 @@ void frmGame::mouseReleaseEvent(QMouseEvent* event) {
 // Closing from the window manager never leaves a dead window behind: the run ends through
 // its normal shut-down, which unloads the window.
 void frmGame::closeEvent(QCloseEvent* event) {
-    ++windowInputs;
     event->ignore();
     closeRequested_ = true;
     GameState::IntroRunning = rt::kFalse;
