@@ -17,11 +17,18 @@ namespace {
 
 namespace GS = GameState;
 
+// A clock that stands still, even while the loop waits for its next job.
+class FrozenClock : public rt::TestClock {
+  public:
+    FrozenClock() : TestClock(0) {}
+    void WaitForEvent(int64_t, const EventWait&) override {}
+};
+
 // A level in play on a clock that stands still: after the first pass no job is due. An
 // outcome the loop draws nothing for leaves out the frame, and without an application
 // there are no window events to process.
 void BM_MainLoopIterationNothingDue(benchmark::State& state) {
-    rt::TestClock frozen(0);
+    FrozenClock frozen;
     rt::SetClock(&frozen);
     GS::Reset();
     GS::LevelInPlay = rt::kTrue;

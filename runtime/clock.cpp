@@ -69,10 +69,22 @@ double TestClock::SecondsSinceMidnight() {
     return std::fmod(start_ + static_cast<double>(now_) / 1000.0, 86400.0);
 }
 
-float Timer() {
+namespace {
+float TimerOf(double secondsSinceMidnight) {
     // The library's Timer has a resolution of hundredths of a second.
-    const double s = CurrentClock().SecondsSinceMidnight();
-    return static_cast<float>(std::floor(s * 100.0) / 100.0);
+    return static_cast<float>(std::floor(secondsSinceMidnight * 100.0) / 100.0);
+}
+}  // namespace
+
+float Timer() {
+    return TimerOf(CurrentClock().SecondsSinceMidnight());
+}
+
+float TimerAt(int64_t at) {
+    Clock& clock = CurrentClock();
+    const double now = clock.SecondsSinceMidnight();
+    const double then = now - static_cast<double>(clock.Milliseconds() - at) / 1000.0;
+    return TimerOf(std::fmod(then + 86400.0, 86400.0));
 }
 
 }  // namespace rt

@@ -39,10 +39,14 @@ class TestClock : public Clock {
     double SecondsSinceMidnight() override;
     void Sleep(int64_t ms) override { now_ += ms; }
     // Nothing comes from outside: the time passes at once, up to the reading that follows,
-    // whose step lands it on the moment waited for.
+    // whose step lands it on the moment waited for; or, with a longest wait set, as if a
+    // window event came after that long.
     void WaitForEvent(int64_t ms, const EventWait&) override {
+        if (longestWait_ > 0 && ms > longestWait_) ms = longestWait_;
         if (ms > step_) now_ += ms - step_;
     }
+    // 0: waits last as long as asked.
+    void SetLongestWait(int64_t ms) { longestWait_ = ms; }
     void Advance(int64_t ms) { now_ += ms; }
     void SetStep(int64_t msPerReading) { step_ = msPerReading; }
     int64_t Now() const { return now_; }
@@ -50,10 +54,13 @@ class TestClock : public Clock {
   private:
     int64_t now_ = 0;
     int64_t step_;
+    int64_t longestWait_ = 0;
     double start_;
 };
 
 // The run-time library's Timer: seconds since midnight as a single-precision number.
 float Timer();
+// What Timer() read, or will read, at the clock's millisecond `at`.
+float TimerAt(int64_t at);
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 // The level frame: the level picture kept up to date in LevelSurf, composed with the player
 // sprite and the heads-up windows in the back buffer and flipped onto the screen.
+#include <vector>
+
 #include "game/graphics/gfx_log.h"
 #include "game/graphics/gfx_state.h"
 #include "game/graphics/mod_gfx.h"
@@ -115,13 +117,16 @@ void DrawLevel() {
 }
 
 void MeasureFrameRate() {
+    MeasureFrameRate(rt::Timer());
+}
+
+void MeasureFrameRate(float timer) {
     FpsCounterRecord& c = FpsCounter;
     if (c.Frames == 30) {
         // A batch that passes midnight is measured across it (the timer restarts at 0).
         if (c.StartTime != 0)
-            c.CurrentFps =
-                30.0f / static_cast<float>(ModMain::TimerDifference(c.StartTime, rt::Timer()));
-        c.StartTime = rt::Timer();
+            c.CurrentFps = 30.0f / static_cast<float>(ModMain::TimerDifference(c.StartTime, timer));
+        c.StartTime = timer;
         c.Frames = 0;
     }
     ++c.Frames;
@@ -141,6 +146,15 @@ void MeasureFrameRate() {
     if (index == 5) index = 0;
 }
 
+void CountUnchangedFrames() {
+    if (!GameState::DDraw) return;
+    const std::vector<int64_t> refreshes = GameState::DDraw->TakeUnchangedRefreshes();
+    if (refreshes.empty() || GameState::GameOutcome != 0) return;
+    // Each refresh the level frame was left as it was is a frame shown, measured when it came.
+    for (const int64_t at : refreshes)
+        MeasureFrameRate(rt::TimerAt(at));
+}
+
 void DrawGameFrame() {
     try {
         if (!RecoverLostSurfaces()) return;
@@ -157,7 +171,8 @@ void DrawGameFrame() {
             DrawTimerWindow();
             back.BltFast(562, 0, Use(TimerSurf), RECT{0, 0, 78, 40}, DDBLTFAST_WAIT);
         }
-        MeasureFrameRate();
+        // Measured when it shows, as the frames left as drawn are.
+        MeasureFrameRate(rt::TimerAt(GameState::DDraw->RefreshOfNextFlip()));
         if (GameState::ShowInfo != rt::kTrue && GameState::ShowFps == rt::kTrue) {
             TextFont.name = "Times New Roman";
             TextFont.size = 8;

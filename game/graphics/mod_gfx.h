@@ -20,6 +20,9 @@ void SwitchScaling();  // F11
 
 // Level picture and frame.
 void DrawGameFrame();
+// The refreshes since the last flip that the loop left the picture as it was, each counted as
+// a frame drawn: the frame rate is the rate of frames shown, redrawn or not.
+void CountUnchangedFrames();
 void DrawLevel();
 
 // Heads-up display.

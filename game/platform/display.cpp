@@ -92,6 +92,10 @@ class DirectDraw : public DirectDraw7 {
 
     void RestoreAllSurfaces() override { core_->RestoreAll(); }
     int32_t MsToNextRefresh() override { return core_->MsToNextRefresh(); }
+    int64_t RefreshOfNextFlip() override { return core_->RefreshOfNextFlip(); }
+    std::vector<int64_t> TakeUnchangedRefreshes() override {
+        return core_->TakeUnchangedRefreshes();
+    }
 
   private:
     std::shared_ptr<DirectDrawSurface7> CreatePrimary(DDSURFACEDESC2& desc) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -195,6 +196,32 @@ void DisplayCore::Pace() {
     nextRefreshMs_ = due;
     const double wait = due - now;
     if (wait > 0) clock.Sleep(static_cast<int64_t>(std::ceil(wait)));
+}
+
+std::vector<int64_t> DisplayCore::TakeUnchangedRefreshes() {
+    // More than a few unchanged refreshes in a row is not a loop leaving the picture be but
+    // one that stalled: its next flip starts a new rhythm, as any late flip does.
+    constexpr int kMostUnchanged = 12;
+    std::vector<int64_t> refreshes;
+    if (nextRefreshMs_ < 0) return refreshes;
+    const auto now = static_cast<double>(rt::CurrentClock().Milliseconds());
+    const double behind = (now - nextRefreshMs_) / kRefreshMs;
+    if (behind > kMostUnchanged + 2) {
+        nextRefreshMs_ = -1;
+        return refreshes;
+    }
+    while (nextRefreshMs_ + 2 * kRefreshMs <= now) {
+        nextRefreshMs_ += kRefreshMs;
+        refreshes.push_back(static_cast<int64_t>(std::floor(nextRefreshMs_)));
+    }
+    return refreshes;
+}
+
+int64_t DisplayCore::RefreshOfNextFlip() {
+    const auto now = rt::CurrentClock().Milliseconds();
+    const auto nowMs = static_cast<double>(now);
+    if (nextRefreshMs_ < 0 || nowMs >= nextRefreshMs_ + 2 * kRefreshMs) return now;
+    return static_cast<int64_t>(std::ceil(std::max(nowMs, nextRefreshMs_ + kRefreshMs)));
 }
 
 int32_t DisplayCore::MsToNextRefresh() {

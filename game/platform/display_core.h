@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/platform/block_tags.h"
 #include "game/platform/dx7.h"
@@ -67,6 +68,11 @@ class DisplayCore {
     void Present(const QImage& picture, BlockTags& tags);
     // Milliseconds until the refresh that the next Present waits for.
     int32_t MsToNextRefresh();
+    // The refreshes that passed since the last Present, but the one a Present now would take,
+    // each taken as a Present of the same picture: see DirectDraw7::TakeUnchangedRefreshes.
+    std::vector<int64_t> TakeUnchangedRefreshes();
+    // The refresh at which a Present now would show, in the clock's milliseconds.
+    int64_t RefreshOfNextFlip();
 
   private:
     void Release();

@@ -154,6 +154,14 @@ class DirectDraw7 {
     // flip now would show at once. A loop that waits this long (for window events, say)
     // instead of flipping early never waits inside the flip.
     virtual int32_t MsToNextRefresh() { return 0; }
+    // For a loop that left the picture as it was over some refreshes instead of flipping it
+    // again: the refreshes since the last flip, but the one a flip now would take, in the
+    // clock's milliseconds, each then counting as a flip of the same picture (the rhythm of
+    // flips goes on as if it had been made).
+    virtual std::vector<int64_t> TakeUnchangedRefreshes() { return {}; }
+    // The refresh at which a flip now would show, in the clock's milliseconds (now, for a
+    // display that shows flips at once).
+    virtual int64_t RefreshOfNextFlip();
 };
 
 // ---- Keyboard ----
@@ -171,6 +179,9 @@ class DirectInputDevice {
     // The game controllers' buttons held at the last state read, as a mask of
     // 1 << ControllerButton.
     virtual uint32_t ControllerButtons() { return 0; }
+    // How many game controllers the last state read found; their buttons are only known
+    // by reading.
+    virtual int ControllerCount() { return 0; }
 };
 
 // The buttons of ControllerButtons(), numbered as SDL's game-controller API numbers them.
@@ -186,9 +197,12 @@ class DirectInput {
 // keys here directly.
 void SetKeyDown(int code, bool down);
 void ReleaseAllKeys();
+
 // The keys that went down since the last call (as DirectInput's buffered data would tell),
 // however short the press: for keys that act once per press.
 std::array<bool, 256> TakeKeyPresses();
+// The presses the next TakeKeyPresses() will give, left for it.
+const std::array<bool, 256>& PendingKeyPresses();
 // The keys that went down and up again since the last call: a tap the reads in between may
 // have missed, for a reader that then counts it as held once (the game's input tick).
 std::array<bool, 256> TakeKeyTaps();

@@ -120,6 +120,7 @@ class Keyboard : public DirectInputDevice {
         pads_->AddHeldKeys(state.key);
     }
     uint32_t ControllerButtons() override { return pads_ ? pads_->Buttons() : 0; }
+    int ControllerCount() override { return pads_ ? pads_->Count() : 0; }
 
   private:
     bool formatSet_ = false;
@@ -158,6 +159,10 @@ std::array<bool, 256> TakeKeyTaps() {
     tapped.fill(false);
     downSinceTapRead.fill(false);
     return taps;
+}
+
+const std::array<bool, 256>& PendingKeyPresses() {
+    return pressedSince;
 }
 
 std::array<bool, 256> TakeKeyPresses() {

@@ -4,6 +4,11 @@
 #include "runtime/clock.h"
 
 namespace dx7 {
+
+int64_t DirectDraw7::RefreshOfNextFlip() {
+    return rt::CurrentClock().Milliseconds();
+}
+
 namespace {
 
 class Root : public DirectX7 {

@@ -1,6 +1,7 @@
 // The keys that act once per press rather than while held, read on every iteration of the
 // main loop: they must work while the input job does not run (the title screen, a pause).
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 #include "game/graphics/mod_gfx.h"
@@ -114,6 +115,16 @@ void ReadCommandKeys() {
             }
         }
     }
+}
+
+bool CommandKeyWaiting() {
+    using namespace GameState;
+    const std::array<bool, 256>& presses = dx7::PendingKeyPresses();
+    if (GameOutcome != 0 && ModGFX::ResultCardShown())
+        return std::find(presses.begin(), presses.end(), true) != presses.end();
+    for (const int code : {dx7::DIK_F11, kR, dx7::DIK_P, dx7::DIK_F1})
+        if (presses[static_cast<size_t>(code)]) return true;
+    return false;
 }
 
 void ReadIntroButtons() {

@@ -24,6 +24,14 @@ frmGame::frmGame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setWindowState(Qt::WindowMaximized);
 }
 
+namespace {
+uint64_t windowInputs = 0;
+}  // namespace
+
+uint64_t ModMain::GameWindowInputs() {
+    return windowInputs;
+}
+
 void frmGame::keyPressEvent(QKeyEvent* event) {
     event->accept();
     ModInput::GameFormKeyDown();
@@ -36,6 +44,7 @@ void frmGame::mousePressEvent(QMouseEvent* event) {
 }
 
 void frmGame::mouseReleaseEvent(QMouseEvent* event) {
+    ++windowInputs;
     event->accept();
     if (!pressed_) return;
     pressed_ = false;
@@ -58,6 +67,7 @@ void frmGame::closeEvent(QCloseEvent* event) {
 }
 
 void frmGame::changeEvent(QEvent* event) {
+    ++windowInputs;
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
     try {

@@ -35,19 +35,24 @@ int32_t Tick() {
 
 // Runs the job when it is due: its stamp takes the current tick first, then the job runs.
 // A job that fell behind runs once; missed periods are not made up.
+// Says whether it ran.
 template <typename Job>
-void IfDue(int32_t& stamp, int32_t period, Job job) {
+bool IfDue(int32_t& stamp, int32_t period, Job job) {
     const int32_t tick = Tick();
-    if (!IsDue(tick, stamp, period)) return;
+    if (!IsDue(tick, stamp, period)) return false;
     stamp = tick;
     job();
+    return true;
 }
 
-void ExpireRequests() {
+// Says whether a shown window went.
+bool ExpireRequests() {
     using namespace GameState;
+    const bool shown = ShowTimer == rt::kTrue || ShowInfo == rt::kTrue || ShowFps == rt::kTrue;
     if (IsDue(Tick(), TimerShownAt, 4000)) ShowTimer = rt::kFalse;
     if (IsDue(Tick(), InfoShownAt, 4000)) ShowInfo = rt::kFalse;
     if (IsDue(Tick(), FpsShownAt, 10000)) ShowFps = rt::kFalse;
+    return shown && ShowTimer != rt::kTrue && ShowInfo != rt::kTrue && ShowFps != rt::kTrue;
 }
 
 void Draw() {
@@ -80,9 +85,23 @@ bool AmbientDecays() {
            DecreaseAmbient == rt::kTrue;
 }
 
+// Whether the frame the pass drew is the one the next refreshes would show. It changes only
+// by the jobs, which wake the loop when due, by the requests' expiry, by command keys and by
+// the game window's inputs, which wake it too; the frame-rate readout changes on its own, and
+// game controllers are only read, not heard.
+// Then the loop sleeps through those refreshes instead of drawing the same frame again, and
+// they count as frames shown.
+bool FrameStaysAsDrawn() {
+    using namespace GameState;
+    if (LevelInPlay != rt::kTrue || Paused == rt::kTrue || GameRunning != rt::kTrue) return false;
+    if (ShowFps == rt::kTrue) return false;
+    if (ModInput::CommandKeyWaiting()) return false;
+    return !Keyboard || Keyboard->ControllerCount() == 0;
+}
+
 // How long the loop may wait for window events before a job or, in play, the next frame is
 // due. Nothing else changes what is drawn, so a frame drawn earlier would show nothing new.
-int32_t MsUntilNextJob() {
+int32_t MsUntilNextJob(bool frameStays) {
     using namespace GameState;
     const int32_t tick = Tick();
     // Paused, no job is due, but game controllers are polled rather than heard, so their
@@ -98,34 +117,52 @@ int32_t MsUntilNextJob() {
         job(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs);
         job(LoopTimers.LastClockTick, 1000);
         if (AmbientDecays()) job(LoopTimers.LastAmbientTick, AmbientDecayMs);
-        ms = std::min(ms, DDraw ? DDraw->MsToNextRefresh() : 0);
+        if (!frameStays) {
+            ms = std::min(ms, DDraw ? DDraw->MsToNextRefresh() : 0);
+        } else {
+            // The heads-up windows go when their time is up.
+            if (ShowTimer == rt::kTrue) job(TimerShownAt, 4000);
+            if (ShowInfo == rt::kTrue) job(InfoShownAt, 4000);
+        }
     } else {
         job(LoopTimers.LastTitleTick, 100);
     }
     return ms;
 }
 
+// The last pass left the frame as drawn over the refreshes it slept through, and the game
+// window's inputs it had seen by then.
+bool leftUnchanged = false;
+uint64_t inputsSeen = 0;
+
 }  // namespace
 
 void MainLoopIteration() {
     using namespace GameState;
+    // After refreshes slept through, the frame is drawn again only once something changed it;
+    // any other wake-up (a window event of no consequence) draws nothing.
+    bool redraw = !leftUnchanged || ModInput::CommandKeyWaiting();
     ModInput::ReadCommandKeys();
+    redraw = redraw || GameWindowInputs() != inputsSeen;
     const bool paused = Paused == rt::kTrue;
     if (LevelInPlay == rt::kTrue) {
         // Paused, every job stands still; only the picture is drawn.
         if (!paused) {
-            IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs,
-                  [] { AnimateTiles(); });
-            IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
+            redraw |= IfDue(LoopTimers.LastAnimationTick, LoopTimers.AnimationIntervalMs,
+                            [] { AnimateTiles(); });
+            redraw |= IfDue(LoopTimers.LastInputTick, LoopTimers.InputIntervalMs, [] {
                 ModInput::ReadGameKeys();
                 InputTick(KeysOfTick(ModInput::HeldKeys()));
             });
-            IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
+            redraw |= IfDue(LoopTimers.LastClockTick, 1000, [] { CountDownStep(); });
             if (AmbientDecays())
-                IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
-            ExpireRequests();
+                redraw |=
+                    IfDue(LoopTimers.LastAmbientTick, AmbientDecayMs, [] { AmbientDecayStep(); });
+            redraw |= ExpireRequests();
         }
-        Draw();
+        // Counted next to the flip that follows them, which takes up their rhythm.
+        if (leftUnchanged) ModGFX::CountUnchangedFrames();
+        if (redraw || paused) Draw();
     } else {
         IfDue(LoopTimers.LastTitleTick, 100, [] { ModGFX::DrawTitleFrame(); });
     }
@@ -134,7 +171,9 @@ void MainLoopIteration() {
         IfDue(LoopTimers.LastMusicCheckTick, 1000, [] { ModMusic::KeepMusicPlaying(); });
     }
     DoEvents();
-    WaitForEvents(MsUntilNextJob());
+    inputsSeen = GameWindowInputs();
+    leftUnchanged = FrameStaysAsDrawn();
+    WaitForEvents(MsUntilNextJob(leftUnchanged));
 }
 
 namespace {
@@ -157,6 +196,7 @@ void RunMainLoop() {
     ModGFX::HideResultCard();  // nor its card
     try {
         FpsHigh = 0;
+        leftUnchanged = false;
         Head("Process: Game Loop Running");
         LoopTimers.LoopStartSeconds = static_cast<int32_t>(rt::RoundHalfEven(rt::Timer()));
         LoopTimers.InputIntervalMs = Rules::kInputTickMs;

@@ -20,6 +20,10 @@ void ForgetTaps();
 // pressed when it is down and was up at the last read; the first read of a run sees no press.
 void ReadCommandKeys();
 void ResetCommandKeys();
+// Whether a key went down since the last ReadCommandKeys() that the next one may act on in a
+// level (F11, Ctrl+R, P, F1; any key while a result card is up), so that the loop reads it
+// before the next tick.
+bool CommandKeyWaiting();
 // While the intro runs, a button pressed on a game controller ends it as a key does; called
 // wherever window events are processed.
 void ReadIntroButtons();

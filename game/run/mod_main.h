@@ -15,6 +15,9 @@ namespace ModMain {
 
 // The game window's click: leaves the title screen, ends a finished run, or does nothing.
 void GameFormClick();
+// Goes up with every click on the game window and every change of its state: what may change
+// the frame between two jobs besides the command keys.
+uint64_t GameWindowInputs();
 
 // The program's version as the log header writes it: major.0minor.00revision.
 std::string VersionText();

@@ -208,6 +208,42 @@ TEST_F(CommandKeys, AQuickTapOfPPausesAndAnother) {
     Run();
 }
 
+TEST_F(CommandKeys, AKeyPressedWhileTheLoopSleepsThroughRefreshesActsAtTheNextOne) {
+    // No window event wakes the loop here: between its ticks it sleeps through the refreshes
+    // that would show the same frame, but not past a command key that came meanwhile.
+    Clock().SetLongestWait(0);
+    auto stamp = std::make_shared<int32_t>(0);
+    auto pressedAt = std::make_shared<int64_t>(0);
+    int64_t pausedAt = 0;
+    int32_t tickWhenPaused = 0;
+    Watch([&] {
+        if (GS::Paused == rt::kTrue && pausedAt == 0) {
+            pausedAt = Clock().Now();
+            tickWhenPaused = GS::LoopTimers.LastInputTick;
+        }
+    });
+    SkipIntro().ClickTitle().Wait(500);
+    When(
+        "note the input tick", [] { return GS::LevelInPlay == rt::kTrue; },
+        [stamp] { *stamp = GS::LoopTimers.LastInputTick; });
+    When(
+        "tap P just after the next tick",
+        [stamp] { return GS::LoopTimers.LastInputTick != *stamp; },
+        [this, stamp, pressedAt] {
+            *stamp = GS::LoopTimers.LastInputTick;
+            *pressedAt = Clock().Now();
+            dx7::SetKeyDown(dx7::DIK_P, true);
+            dx7::SetKeyDown(dx7::DIK_P, false);
+        });
+    When(
+        "paused", [] { return GS::Paused == rt::kTrue; }, [] {});
+    PressEscape();
+    Run();
+    ASSERT_NE(pausedAt, 0);
+    EXPECT_EQ(tickWhenPaused, *stamp) << "paused only at the next input tick";
+    EXPECT_LE(pausedAt - *pressedAt, 17 + 5);
+}
+
 TEST_F(CommandKeys, EscapeEndsAPausedRun) {
     SkipIntro().ClickTitle().Hold(dx7::DIK_P, 100);
     When(

@@ -159,6 +159,9 @@ void GameRunTest::SetUp() {
     std::filesystem::create_directories(folder_);
     rt::SetProgramFolderForTesting(folder_);
     clock_ = std::make_unique<rt::TestClock>();
+    // The script acts between the loop's passes; a real run's window events come at any time,
+    // so the loop is woken at least once a refresh, as a player's keys may.
+    clock_->SetLongestWait(16);
     rt::SetClock(clock_.get());
     // Logs are compared as written with a decimal point, whatever the machine's locale.
     static const rt::NumberSeparators kPoint;

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "game/dxerrors/clsDX7Err.h"
+#include "game/graphics/gfx_state.h"
 #include "game/log/frmLog.h"
 #include "game/log/mod_log.h"
 #include "game/platform/dx7.h"
@@ -167,8 +168,10 @@ TEST_F(GameRun, AKeyHeldDownMovesOncePerInputTickAndAKeySkipsTheIntro) {
 
 TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
     // On the test clock a loop that polls reads it every step of a millisecond; one that
-    // waits wakes only for its jobs and frames.
+    // waits wakes only for its jobs and frames. No window event wakes it here.
+    Clock().SetLongestWait(0);
     std::vector<int32_t> titleTicks, inputTicks;
+    float fps = 0;
     int titleLooks = 0, playLooks = 0;
     Watch([&] {
         using namespace GameState;
@@ -178,6 +181,7 @@ TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
             LevelInPlay == rt::kTrue ? LoopTimers.LastInputTick : LoopTimers.LastTitleTick;
         if (ticks.empty() || ticks.back() != stamp) ticks.push_back(stamp);
         ++(LevelInPlay == rt::kTrue ? playLooks : titleLooks);
+        if (LevelInPlay == rt::kTrue) fps = ModGFX::FpsCounter.CurrentFps;
     });
     SkipIntro().Wait(2000).ClickTitle().Wait(2000).PressEscape();
     Run();
@@ -192,16 +196,20 @@ TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
     ASSERT_GE(inputTicks.size(), 25u);
     for (int32_t d : periods(titleTicks))
         EXPECT_EQ(d, 100);
-    // In play a frame may be drawing when the input tick comes; on the test clock every
-    // reading during it costs a millisecond.
+    // In play a frame may be drawing, or the frame of another job (the clock's) waiting for
+    // its refresh, when the input tick comes; on the test clock every reading during it costs
+    // a millisecond.
     for (int32_t d : periods(inputTicks)) {
         EXPECT_GE(d, 67);
-        EXPECT_LE(d, 67 + 10);
+        EXPECT_LE(d, 67 + 17 + 3);
     }
-    // Two seconds of title: 20 frames and 2 music checks; of play: 60 frames a second and
-    // the 67 ms jobs. Polling would look thousands of times.
+    // Two seconds of title: 20 frames and 2 music checks; of play: the 67 ms jobs, the clock
+    // and the music check, for the frames in between would show what is shown. Polling would
+    // look thousands of times, and drawing every refresh 60 more times a second.
     EXPECT_LE(titleLooks, 2 * 2 * 22);
-    EXPECT_LE(playLooks, 2 * 2 * (60 + 15 + 15 + 1) + 20);
+    EXPECT_LE(playLooks, 2 * 2 * (15 + 1 + 1) + 20);
+    // The refreshes the frame was left as drawn count as frames shown.
+    EXPECT_NEAR(fps, 60, 2);
 }
 
 TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
