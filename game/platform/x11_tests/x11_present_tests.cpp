@@ -290,4 +290,25 @@ TEST_F(X11PresentTest, WhatAnotherWindowCoveredIsShownAgainAndFitModeStillShows)
     EXPECT_EQ(WrongPixels(), 0u);
 }
 
+TEST_F(X11PresentTest, WhenTheServerRefusesAPutQtPaintsTheWholePictureFromThenOn) {
+    Fill({0, 0, 640, 480}, kGreen);
+    Flip();
+    ASSERT_EQ(WrongPixels(), 0u);
+    // The picture's own window goes behind Qt's back: the next puts fail.
+    QWidget* pictureView = View()->findChild<QWidget*>();
+    ASSERT_NE(pictureView, nullptr);
+    xcb_destroy_window(x, static_cast<xcb_window_t>(pictureView->winId()));
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    for (int i = 0; i < 3; ++i) {
+        Fill({16 * i, 0, 16 * i + 16, 16}, kRed);
+        Flip();
+        Settle();
+    }
+    EXPECT_FALSE(pictureView->isVisible());
+    EXPECT_EQ(WrongPixels(), 0u);
+    Fill({600, 400, 640, 480}, kBlue);
+    Flip();
+    EXPECT_EQ(WrongPixels(), 0u);
+}
+
 }  // namespace
