@@ -1,6 +1,7 @@
 #include "game/platform/controllers.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/platform/dx7.h"
 #include "game/platform/sdl_init.h"
@@ -47,7 +48,13 @@ void Controllers::Poll() {
     buttons_ = 0;
     left_ = right_ = up_ = down_ = false;
     if (!ready_) return;
-    SDL_GameControllerUpdate();  // also finds controllers plugged in since the last poll
+    // Updating also looks for controllers plugged in since, which asks the system each time;
+    // with none plugged in, a few looks a second find one soon enough.
+    const auto now = std::chrono::steady_clock::now();
+    if (!pads_.empty() || now - lastLook_ >= kLookEvery) {
+        SDL_GameControllerUpdate();
+        lastLook_ = now;
+    }
     std::erase_if(pads_, [](const Pad& p) {
         if (SDL_GameControllerGetAttached(p.controller)) return false;
         SDL_GameControllerClose(p.controller);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,9 @@ class Controllers {
         SDL_GameController* controller;
         SDL_JoystickID id;
     };
+    static constexpr std::chrono::milliseconds kLookEvery{250};
     bool ready_ = false;
+    std::chrono::steady_clock::time_point lastLook_{};
     std::vector<Pad> pads_;
     uint32_t buttons_ = 0;
     bool left_ = false, right_ = false, up_ = false, down_ = false;  // of the sticks
