@@ -146,6 +146,7 @@ bool X11ShmTarget::Resize(int width, int height) {
     // The server may still be reading the old picture.
     if (!TakeEvents(true)) return false;
     segment_.reset();
+    puts_.clear();
     pixels_ = nullptr;
     width_ = height_ = 0;
     // Larger than any screen: refused rather than mapped.
@@ -212,6 +213,12 @@ bool X11ShmTarget::TakeEvents(bool wait) {
         }
         std::free(e);
     };
+    // With nothing outstanding there is nothing to read: a refused put's error comes before
+    // the completion of its flush.
+    if (pending_ == 0) {
+        if (xcb_connection_has_error(c)) failed_ = true;
+        return !failed_;
+    }
     while (xcb_generic_event_t* e = xcb_poll_for_event(c))
         take(e);
     // Rare: pictures come at least a refresh apart, and a put takes far less.
@@ -231,17 +238,23 @@ bool X11ShmTarget::Reclaim() {
 void X11ShmTarget::Put(const QRect& r) {
     const QRect at = r & QRect(0, 0, width_, height_);
     if (failed_ || !segment_ || at.isEmpty()) return;
-    xcb_shm_put_image(connection_->c, window_, gc_, static_cast<uint16_t>(width_),
-                      static_cast<uint16_t>(height_), static_cast<uint16_t>(at.x()),
-                      static_cast<uint16_t>(at.y()), static_cast<uint16_t>(at.width()),
-                      static_cast<uint16_t>(at.height()), static_cast<int16_t>(at.x()),
-                      static_cast<int16_t>(at.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
-                      segment_->id, 0);
-    ++pending_;
+    puts_.push_back(at);
 }
 
 bool X11ShmTarget::Flush() {
     if (failed_) return false;
+    for (size_t i = 0; i < puts_.size(); ++i) {
+        const QRect& at = puts_[i];
+        const uint8_t tellWhenRead = i + 1 == puts_.size() ? 1 : 0;
+        xcb_shm_put_image(connection_->c, window_, gc_, static_cast<uint16_t>(width_),
+                          static_cast<uint16_t>(height_), static_cast<uint16_t>(at.x()),
+                          static_cast<uint16_t>(at.y()), static_cast<uint16_t>(at.width()),
+                          static_cast<uint16_t>(at.height()), static_cast<int16_t>(at.x()),
+                          static_cast<int16_t>(at.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          tellWhenRead, segment_->id, 0);
+    }
+    if (!puts_.empty()) ++pending_;
+    puts_.clear();
     if (xcb_flush(connection_->c) <= 0 || xcb_connection_has_error(connection_->c)) failed_ = true;
     return !failed_;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -31,9 +32,11 @@ class X11ShmTarget {
     ptrdiff_t Stride() const { return width_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Sends the rectangle r of the shared picture to the same place in the window.
+    // The rectangle r of the shared picture goes to the same place in the window at the next
+    // Flush.
     void Put(const QRect& r);
-    // Sends what was put; false when the connection failed or the server refused a request.
+    // Sends what was put, the server saying when it has read the last of it (and so all of
+    // it, in order); false when the connection failed or the server refused a request.
     bool Flush();
     bool Failed() const { return failed_; }
 
@@ -51,7 +54,8 @@ class X11ShmTarget {
     bool fdPassing_ = false;
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0;
-    int pending_ = 0;  // puts the server has not yet said it is done with
+    int pending_ = 0;          // flushes the server has not yet said it is done with
+    std::vector<QRect> puts_;  // until the next flush
     bool failed_ = false;
 };
 
