@@ -40,6 +40,10 @@ class DeadlineTimer {
     void Disarm() const {
         const itimerspec none{};
         timerfd_settime(fd_, 0, &none, nullptr);
+        TakeExpiry();
+    }
+    // An expired timer is disarmed already: taking its expiry is all that is left.
+    void TakeExpiry() const {
         uint64_t expiries = 0;
         [[maybe_unused]] const ssize_t n = read(fd_, &expiries, sizeof expiries);
     }
@@ -78,7 +82,11 @@ bool WaitForEventUntil(std::chrono::steady_clock::time_point deadline) {
     if (timer.Fd() < 0 || !timer.Arm(deadline)) return WaitWithQtTimer(deadline);
     due = false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    timer.Disarm();
+    if (due) {
+        timer.TakeExpiry();
+    } else {
+        timer.Disarm();  // an event came first
+    }
     return !due;
 }
 
