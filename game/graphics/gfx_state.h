@@ -124,8 +124,7 @@ std::string TimerText();
 
 // Opens every frame (level and title): false when the frame must end at once.
 bool RecoverLostSurfaces();
-// The frame-rate measurement of one drawn frame, now or at the given Timer value.
-void MeasureFrameRate();
+// The frame-rate measurement of one frame shown when Timer read `timer`.
 void MeasureFrameRate(float timer);
 
 // Everything above back to its program-start value (for tests).

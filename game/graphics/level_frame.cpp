@@ -116,10 +116,6 @@ void DrawLevel() {
     }
 }
 
-void MeasureFrameRate() {
-    MeasureFrameRate(rt::Timer());
-}
-
 void MeasureFrameRate(float timer) {
     FpsCounterRecord& c = FpsCounter;
     if (c.Frames == 30) {

@@ -182,19 +182,19 @@ namespace {
 constexpr double kRefreshMs = 1000.0 / 60.0;
 }
 
+double DisplayCore::RefreshFor(double now) const {
+    // A flip that missed a whole refresh (the game paused, or draws only now and then) shows
+    // at once and starts a new rhythm rather than racing to catch up.
+    if (nextRefreshMs_ < 0 || now >= nextRefreshMs_ + 2 * kRefreshMs) return now;
+    return nextRefreshMs_ + kRefreshMs;
+}
+
 void DisplayCore::Pace() {
-    // Flips come at most once per refresh of a 60 Hz display. A flip that missed a whole
-    // refresh (the game paused, or draws only now and then) shows at once and starts a new
-    // rhythm rather than racing to catch up.
+    // Flips come at most once per refresh of a 60 Hz display.
     rt::Clock& clock = rt::CurrentClock();
     const auto now = static_cast<double>(clock.Milliseconds());
-    const double due = nextRefreshMs_ + kRefreshMs;
-    if (nextRefreshMs_ < 0 || now >= due + kRefreshMs) {
-        nextRefreshMs_ = now;
-        return;
-    }
-    nextRefreshMs_ = due;
-    const double wait = due - now;
+    nextRefreshMs_ = RefreshFor(now);
+    const double wait = nextRefreshMs_ - now;
     if (wait > 0) clock.Sleep(static_cast<int64_t>(std::ceil(wait)));
 }
 
@@ -218,10 +218,8 @@ std::vector<int64_t> DisplayCore::TakeUnchangedRefreshes() {
 }
 
 int64_t DisplayCore::RefreshOfNextFlip() {
-    const auto now = rt::CurrentClock().Milliseconds();
-    const auto nowMs = static_cast<double>(now);
-    if (nextRefreshMs_ < 0 || nowMs >= nextRefreshMs_ + 2 * kRefreshMs) return now;
-    return static_cast<int64_t>(std::ceil(std::max(nowMs, nextRefreshMs_ + kRefreshMs)));
+    const auto now = static_cast<double>(rt::CurrentClock().Milliseconds());
+    return static_cast<int64_t>(std::ceil(std::max(now, RefreshFor(now))));
 }
 
 int32_t DisplayCore::MsToNextRefresh() {

@@ -76,6 +76,8 @@ class DisplayCore {
 
   private:
     void Release();
+    // The refresh a flip at `now` takes, in the clock's milliseconds.
+    double RefreshFor(double now) const;
     void Pace();
 
     QPointer<QWidget> window_;

@@ -34,8 +34,7 @@ int32_t Tick() {
 }
 
 // Runs the job when it is due: its stamp takes the current tick first, then the job runs.
-// A job that fell behind runs once; missed periods are not made up.
-// Says whether it ran.
+// A job that fell behind runs once; missed periods are not made up. Says whether it ran.
 template <typename Job>
 bool IfDue(int32_t& stamp, int32_t period, Job job) {
     const int32_t tick = Tick();
@@ -48,11 +47,16 @@ bool IfDue(int32_t& stamp, int32_t period, Job job) {
 // Says whether a shown window went.
 bool ExpireRequests() {
     using namespace GameState;
-    const bool shown = ShowTimer == rt::kTrue || ShowInfo == rt::kTrue || ShowFps == rt::kTrue;
-    if (IsDue(Tick(), TimerShownAt, 4000)) ShowTimer = rt::kFalse;
-    if (IsDue(Tick(), InfoShownAt, 4000)) ShowInfo = rt::kFalse;
-    if (IsDue(Tick(), FpsShownAt, 10000)) ShowFps = rt::kFalse;
-    return shown && ShowTimer != rt::kTrue && ShowInfo != rt::kTrue && ShowFps != rt::kTrue;
+    bool went = false;
+    const auto expire = [&went](int16_t& shown, int32_t shownAt, int32_t period) {
+        if (!IsDue(Tick(), shownAt, period)) return;
+        went = went || shown == rt::kTrue;
+        shown = rt::kFalse;
+    };
+    expire(ShowTimer, TimerShownAt, 4000);
+    expire(ShowInfo, InfoShownAt, 4000);
+    expire(ShowFps, FpsShownAt, 10000);
+    return went;
 }
 
 void Draw() {

@@ -145,7 +145,7 @@ TEST_F(FrameTest, TheFrameRateReadOutIsNeverDrawnWithTheInfoWindow) {
 TEST_F(FrameTest, TheFrameRateIsKnownAfterTheSecondBatchOfThirtyFrames) {
     for (int frame = 1; frame <= 61; ++frame) {
         clock_.Advance(10);
-        ModGFX::MeasureFrameRate();
+        ModGFX::MeasureFrameRate(rt::Timer());
         if (frame == 60) {
             EXPECT_EQ(ModGFX::FpsCounter.CurrentFps, 0.0f);
         }
@@ -155,7 +155,7 @@ TEST_F(FrameTest, TheFrameRateIsKnownAfterTheSecondBatchOfThirtyFrames) {
     // The mean follows the five-slot ring: once every slot holds the new rate, it is that rate.
     for (int frame = 62; frame <= 66; ++frame) {
         clock_.Advance(10);
-        ModGFX::MeasureFrameRate();
+        ModGFX::MeasureFrameRate(rt::Timer());
     }
     EXPECT_FLOAT_EQ(GS::FpsAverage, ModGFX::FpsCounter.CurrentFps);
     EXPECT_LT(GS::FpsSampleIndex, 5);
@@ -166,7 +166,7 @@ TEST_F(FrameTest, ABatchOverMidnightIsMeasuredAcrossIt) {
     rt::SetClock(&nearMidnight);
     for (int frame = 1; frame <= 61; ++frame) {
         nearMidnight.Advance(10);
-        ModGFX::MeasureFrameRate();
+        ModGFX::MeasureFrameRate(rt::Timer());
     }
     rt::SetClock(&clock_);
     EXPECT_NEAR(ModGFX::FpsCounter.CurrentFps, 100.0f, 5.0f);
