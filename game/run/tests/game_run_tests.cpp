@@ -212,6 +212,33 @@ TEST_F(GameRun, TheLoopWaitsForItsNextJobAndKeepsEveryJobOnItsPeriod) {
     EXPECT_NEAR(fps, 60, 2);
 }
 
+TEST_F(GameRun, AHeadsUpWindowThatGoesLeavesTheScreenAtOnceWhileAnotherStays) {
+    // Between two ticks the loop sleeps through the refreshes, but not past the moment the
+    // info window's time is up, even with the timer window still up.
+    Clock().SetLongestWait(0);
+    bool shown = false, timerUp = false;
+    int64_t goneAt = -1, drawnAt = -1;
+    uint64_t presents = 0;
+    Watch([&] {
+        using namespace GameState;
+        if (ShowInfo == rt::kTrue) shown = true;
+        if (shown && ShowInfo != rt::kTrue && goneAt < 0) {
+            goneAt = Clock().Now();
+            timerUp = ShowTimer == rt::kTrue;
+            presents = dx7::PresentCount();
+        } else if (goneAt >= 0 && drawnAt < 0 && dx7::PresentCount() != presents) {
+            drawnAt = Clock().Now();
+        }
+    });
+    SkipIntro().ClickTitle().Wait(500).Hold(dx7::DIK_TAB, 70).Wait(1000);
+    Hold(dx7::DIK_RETURN, 70).Wait(3500).PressEscape();
+    Run();
+    ASSERT_GE(goneAt, 0);
+    ASSERT_TRUE(timerUp);
+    ASSERT_GE(drawnAt, 0);
+    EXPECT_LE(drawnAt - goneAt, 10) << "the frame waited for the next tick";
+}
+
 TEST_F(GameRun, DisablesTheLauncherForTheWholeRun) {
     bool frameEnabled = true, runEnabled = true, logShown = false;
     SkipIntro().When(
