@@ -68,6 +68,14 @@ void LevelStarts(const std::filesystem::path& levelFile) {
 
 void TickPlayed(const Rules::Keys& keys, std::optional<int> landed) {
     if (!g_recording) return;
+    if (GS::GameOutcome != 0) {
+        // The level is over (its clock ran out, or its exit led to no level): the input
+        // ticks go on under the end screen but play no level, so its recording can never be
+        // kept. It is let go rather than grown by every tick for as long as that screen shows.
+        g_recording = false;
+        g_recorded = {};
+        return;
+    }
     if (g_recorded.ticks.size() >= replay::kMaxTicks) {
         g_recording = false;  // longer than a replay may be: this level keeps none
         return;

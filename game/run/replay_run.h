@@ -14,9 +14,10 @@ namespace ReplayRun {
 // the player is put on the replay's start.
 void LevelStarts(const std::filesystem::path& levelFile);
 // One input tick was played with these keys; `landed` is where its teleport put the player.
+// Once the level is over (an end screen shows), the recording ends and is let go.
 void TickPlayed(const Rules::Keys& keys, std::optional<int> landed);
 // The recording of the level since it started, or nullptr when it has none (its file could
-// not be read again, or it ran longer than a replay may).
+// not be read again, it ran longer than a replay may, or it is over).
 const replay::Replay* Recorded();
 
 // The replay the next runs watch instead of reading the keyboard (nullopt: none). The

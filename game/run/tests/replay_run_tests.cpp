@@ -149,4 +149,62 @@ TEST_F(ReplayRunTest, ALevelReachedThroughAnExitIsRecordedFromItsStart) {
     EXPECT_EQ(verified.secondsLeft, played.secondsLeft);
 }
 
+// The input ticks go on under the out-of-time screen, playing no level: the recording ends
+// with the level rather than growing by every tick while that screen shows, and a restart
+// from there records the level anew, to a best that verifies.
+TEST_F(ReplayRunTest, ALevelOutOfTimeKeepsNoRecordingAndItsRestartRecordsAnew) {
+    levelfile::Level lv;
+    lv.levelName = "Late";
+    lv.graphicsSet = zvtest::kGraphicsSet;
+    lv.timeLimitSeconds = 2;
+    Put(lv, 1, 1, 38);
+    Put(lv, 3, 1, 41, 77);
+    WriteLevel(1, lv);
+    SetOptions({.name = "Late", .password = ""});
+    SkipIntro().ClickTitle();
+    size_t ticksInPlay = 0;
+    bool keptOnEndScreen = true;
+    When(
+        "level 1 in play", [] { return GS::LevelNumber == 1 && At(1, 1); }, [] {});
+    Wait(1000);
+    When(
+        "a second played", [] { return true; },
+        [&] {
+            if (const replay::Replay* r = ReplayRun::Recorded()) ticksInPlay = r->ticks.size();
+        });
+    When(
+        "out of time", [] { return GS::GameOutcome == 2; }, [] {});
+    Wait(3000);
+    When(
+        "the end screen a while", [] { return true; },
+        [&] { keptOnEndScreen = ReplayRun::Recorded() != nullptr; });
+    When(
+        "press Ctrl+R", [] { return true; },
+        [] {
+            dx7::SetKeyDown(29, true);
+            dx7::SetKeyDown(19, true);
+        });
+    Wait(100);
+    When(
+        "let Ctrl+R go", [] { return true; },
+        [] {
+            dx7::SetKeyDown(29, false);
+            dx7::SetKeyDown(19, false);
+        });
+    When(
+        "restarted", [] { return GS::GameOutcome == 0 && At(1, 1); }, [] {});
+    Until("walk onto the exit", {dx7::DIK_RIGHT}, [] { return At(3, 1); });
+    Until("take it", {dx7::DIK_SPACE}, [] { return GS::GameOutcome == 3; });
+    ClickGameWindow();
+    Run();
+
+    EXPECT_GT(ticksInPlay, 5u) << "play is recorded";
+    EXPECT_FALSE(keptOnEndScreen);
+    const replay::Replay best =
+        replay::ReadFile(records::PlayerRecords::Load("Late").ReplayFile(1));
+    const replay::Played verified = replay::Play(lv, best);
+    ASSERT_TRUE(verified.finished) << verified.reason;
+    EXPECT_EQ(verified.secondsLeft, ModProgress::LastFinish().secondsLeft);
+}
+
 }  // namespace
