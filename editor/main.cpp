@@ -8,6 +8,7 @@
 #include "editor/recovery.h"
 #include "runtime/accessibility_bus.h"
 #include "runtime/early_options.h"
+#include "runtime/exit_at_once.h"
 
 namespace {
 constexpr const char* kHelp =
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     if (const auto done = rt::AnswerBeforeQt(argc, argv, {"Editor", ZV_PACKAGE_VERSION, kHelp, {}}))
         return *done;
     QApplication app(argc, argv);
+    // A broken display connection ends the program from inside Qt or Xlib: at once, rather than
+    // by destroying static objects under the live windows.
+    const rt::ExitAtOnce exitAtOnce;
     // Qt has taken its own options out by now; the editor has none of its own.
     if (const QStringList args = QApplication::arguments(); args.size() > 1) {
         std::fprintf(stderr, "Editor: unknown argument: %s\nusage: Editor\n",

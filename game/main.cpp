@@ -16,12 +16,16 @@
 #include "game/run/replay_run.h"
 #include "runtime/accessibility_bus.h"
 #include "runtime/early_options.h"
+#include "runtime/exit_at_once.h"
 
 int main(int argc, char** argv) {
     if (const auto done = rt::AnswerBeforeQt(
             argc, argv, {"Zephyrvale1", ZV_PACKAGE_VERSION, ModMain::kHelp, "--play"}))
         return *done;
     QApplication app(argc, argv);
+    // A broken display connection ends the program from inside Qt or Xlib: at once, rather than
+    // by destroying static objects under the live windows.
+    const rt::ExitAtOnce exitAtOnce;
     // Before the first widget wakes Qt's screen-reader bridge.
     if (rt::PlatformHasBusBridge(QGuiApplication::platformName().toStdString()))
         rt::KeepAccessibilityFromBlocking();

@@ -29,7 +29,7 @@ AudioDevice::AudioDevice() {
         Fail(DSERR_NODRIVER, std::string("No sound driver: ") + SDL_GetError());
     }
     // Exactly 16-bit stereo at 44.1 kHz; SDL converts for the hardware if it must.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kDeviceFrames, nullptr, 0) != 0) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Fail(DSERR_NODRIVER, "No sound device: " + why);
@@ -39,7 +39,7 @@ AudioDevice::AudioDevice() {
     Mix_QuerySpec(&frequency, &format, &channels);
     rate_ = frequency;
     Mix_AllocateChannels(0);
-    mixBuffer_.resize(8192 * kChannels);
+    mixBuffer_.resize(kStepFrames * kChannels);
     limiter_ = MixLimiter(rate_);
     Mix_HookMusic(&AudioDevice::Hook, this);
     Mix_SetPostMix(&AudioDevice::PostMix, this);
@@ -112,14 +112,14 @@ void MixToSamples(const float* mix, int count, int16_t* out) {
 }
 
 void AudioDevice::Mix(uint8_t* stream, int length) {
-    // The mixer hands over silence; the music is written in, the sound channels go on top.
+    // The mixer hands over silence; the music is written in, step by step, and the sound
+    // channels go on top.
     std::lock_guard guard(lock_);
     if (music_.empty()) return;
     auto* out = reinterpret_cast<int16_t*>(stream);
     int frames = length / static_cast<int>(sizeof(int16_t) * kChannels);
-    const int block = static_cast<int>(mixBuffer_.size()) / kChannels;
     while (frames > 0) {
-        const int n = std::min(frames, block);
+        const int n = std::min(frames, kStepFrames);
         std::fill_n(mixBuffer_.begin(), n * kChannels, 0.0f);
         for (MusicSource* source : music_)
             source->MixInto(mixBuffer_.data(), n);

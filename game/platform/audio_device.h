@@ -37,6 +37,14 @@ class AudioDevice {
     int Rate() const { return rate_; }
     // The device's format is signed 16-bit stereo.
     static constexpr int kChannels = 2;
+    // The device's buffer, 46 ms. Each wake-up of the audio thread costs far more than the
+    // mixing it does, and at 23 ms its 43 wake-ups a second were the largest share of what the
+    // title screen costs. A sound effect starts at most one buffer after it is played, within
+    // the game's own 67 ms input tick.
+    static constexpr int kDeviceFrames = 2048;
+    // The music is handed out in steps of this many frames, whatever the device's buffer: the
+    // step the synthesiser's timing and the recordings were made with.
+    static constexpr int kStepFrames = 1024;
 
     int AllocateChannel();
     void FreeChannel(int channel);

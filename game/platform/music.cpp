@@ -28,7 +28,7 @@ namespace {
 constexpr size_t kMaxMidiBytes = 16u << 20;
 // Music time runs at 768 ticks per quarter note of 120 beats per minute.
 constexpr double kMusicTicksPerMs = 768.0 * 120 / 60000;
-// Four callbacks (93 ms at 1024 frames) a run: on the title piece that cut the audio thread
+// Four steps (93 ms of 1024 frames) a run: on the title piece that cut the audio thread
 // from 2.1 % to 1.8 % of a core, and sixteen or sixty-four saved little more.
 constexpr int kAheadSteps = 4;
 

@@ -219,8 +219,12 @@ bool X11ShmTarget::TakeEvents(bool wait) {
         if (xcb_connection_has_error(c)) failed_ = true;
         return !failed_;
     }
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+    // One read of the socket; whatever else it brought is queued already.
+    if (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
         take(e);
+        while ((e = xcb_poll_for_queued_event(c)))
+            take(e);
+    }
     // Rare: pictures come at least a refresh apart, and a put takes far less.
     while (wait && pending_ > 0 && !failed_) {
         xcb_generic_event_t* e = xcb_wait_for_event(c);

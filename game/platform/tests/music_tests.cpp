@@ -165,6 +165,41 @@ TEST_F(MusicTest, APiecePlaysIsHeardEndsAndRestarts) {
     EXPECT_GT(loud, 1000) << "the piano was not heard";
 }
 
+// The device's buffer is larger than the music's step; the music still sees only its own steps,
+// so the synthesiser and a recording sound as they were made, sample for sample.
+TEST_F(MusicTest, TheMusicIsAskedForInItsOwnStepsWhateverTheDevicesBuffer) {
+    using namespace dx7::detail;
+    static_assert(AudioDevice::kDeviceFrames % AudioDevice::kStepFrames == 0);
+    const std::string out = dir.filePath("out.raw").toStdString();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    struct Steps : MusicSource {
+        void MixInto(float* mix, int frames) override {
+            sizes.push_back(frames);
+            for (int i = 0; i < frames * AudioDevice::kChannels; ++i)
+                mix[i] += 0.25f;
+        }
+        std::vector<int> sizes;  // under the device's lock
+    } steps;
+    constexpr size_t kStepsABuffer = AudioDevice::kDeviceFrames / AudioDevice::kStepFrames;
+    {
+        auto device = AudioDevice::Acquire();
+        device->AddMusic(&steps);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                // The lock is the callback's: between two callbacks, whole buffers were asked.
+                std::lock_guard guard(device->Lock());
+                EXPECT_EQ(steps.sizes.size() % kStepsABuffer, 0u);
+                return steps.sizes.size() >= 4 * kStepsABuffer;
+            },
+            3000));
+        device->RemoveMusic(&steps);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (int frames : steps.sizes)
+        EXPECT_EQ(frames, AudioDevice::kStepFrames);
+}
+
 // A piece with a recording of its bytes beside it plays the recording, not the synthesiser:
 // here a steady level at a quarter of full scale stands in for the piano, which would never
 // hold one level. The piece ends where the recording says.
