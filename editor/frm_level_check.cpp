@@ -130,7 +130,8 @@ void frmLevelCheck::CheckNow() {
     const std::vector<LevelCheck::Problem> problems = LevelCheck::FindCellProblems(level);
     for (const LevelCheck::Problem& p : problems)
         AddProblem(p.text, p.x, p.y);
-    if (problems.empty()) lstProblems->addItem(QStringLiteral("No problems found"));
+    noProblemsShown_ = problems.empty();
+    if (noProblemsShown_) lstProblems->addItem(QStringLiteral("No problems found"));
     if (!checked_ || *checked_ != level) MarkOutOfDate();
     checked_ = level;
     ticket_ = runner_->Start(level);
@@ -161,10 +162,11 @@ void frmLevelCheck::Finished(const solver::Solution& solution, uint64_t ticket) 
     lblVerdict->setText(Q(LevelCheck::Verdict(solution, level)));
     // What the solver found joins the list: "No problems found" never stands beside a level
     // that cannot be won.
-    const std::vector<LevelCheck::Problem> found = LevelCheck::SolverProblems(solution, level);
-    if (!found.empty() && lstProblems->count() == 1 &&
-        lstProblems->item(0)->text() == QStringLiteral("No problems found"))
+    const std::vector<LevelCheck::Problem> found = LevelCheck::SolverProblems(solution);
+    if (!found.empty() && noProblemsShown_) {
         lstProblems->clear();
+        noProblemsShown_ = false;
+    }
     for (const LevelCheck::Problem& p : found)
         AddProblem(p.text, p.x, p.y);
     lblVerdict->setEnabled(true);

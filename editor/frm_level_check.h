@@ -90,6 +90,7 @@ class frmLevelCheck : public QWidget {
     std::optional<levelfile::Level> checked_;  // the level of the newest search
     uint64_t ticket_ = 0;
     bool upToDate_ = false;
+    bool noProblemsShown_ = false;  // the list holds only "No problems found"
     std::optional<solver::Solution> solution_;
     std::unique_ptr<LevelCheckRunner> runner_;  // last: its reports use the members above
 };

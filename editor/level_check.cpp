@@ -85,7 +85,7 @@ std::vector<std::string> FindProblems(const levelfile::Level& level) {
     return texts;
 }
 
-std::vector<Problem> SolverProblems(const solver::Solution& s, const levelfile::Level& level) {
+std::vector<Problem> SolverProblems(const solver::Solution& s) {
     std::vector<Problem> problems;
     if (s.cancelled || s.tooLarge) return problems;
     if (!s.reachable) {
@@ -93,11 +93,8 @@ std::vector<Problem> SolverProblems(const solver::Solution& s, const levelfile::
             problems.push_back({b.text, b.x, b.y});
         return problems;
     }
-    if (!s.inTime)
-        problems.push_back({"The clock runs out first: the shortest route takes " +
-                                Seconds(s.RouteMs()) + ", the clock gives " +
-                                ClockText(solver::TimeLimitMs(level)),
-                            s.exitX, s.exitY});
+    // The verdict above the list gives the route's time and the clock's.
+    if (!s.inTime) problems.push_back({"The clock runs out first", s.exitX, s.exitY});
     return problems;
 }
 
@@ -126,6 +123,7 @@ std::vector<Problem> FindCellProblems(const levelfile::Level& level) {
         problems.push_back({std::move(text), x, y});
     };
     if (gates.empty()) add("No start gate");
+    if (exitsTo.empty()) add("No exit");
     if (gates.size() > 1)
         add(std::to_string(gates.size()) + " start gates, at " + CellList(gates) +
                 ": the player starts on the last one, " + Cell(gates.back()),

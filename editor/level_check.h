@@ -10,9 +10,9 @@
 
 namespace LevelCheck {
 
-// Start gates, exits to levels that have no file, teleporters without a partner, a graphics
-// set that is not a 96 x 1104 picture, a time limit of 0:00. Reads the levels and graphics
-// folders (the game's, beside the editor); quick enough for the window's thread.
+// No start gate or more than one, no exit, exits to levels that have no file, teleporters without a
+// partner, a graphics set that is not a 96 x 1104 picture, a time limit of 0:00. Reads the levels
+// and graphics folders (the game's, beside the editor); quick enough for the window's thread.
 std::vector<std::string> FindProblems(const levelfile::Level& level);
 
 // A problem with the cell it is about (-1, -1 when it is about the whole level).
@@ -25,8 +25,7 @@ struct Problem {
 std::vector<Problem> FindCellProblems(const levelfile::Level& level);
 // What the solver found wrong: what keeps every exit out of reach (as zvlevel solve says it),
 // or a clock that runs out before the shortest route ends.
-std::vector<Problem> SolverProblems(const solver::Solution& solution,
-                                    const levelfile::Level& level);
+std::vector<Problem> SolverProblems(const solver::Solution& solution);
 
 // "Winnable in 12.3 s of 0:30 (184 input ticks)", or why not.
 std::string Verdict(const solver::Solution& solution, const levelfile::Level& level);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,7 @@ TEST_F(LevelCheckProblems, EachOnASmallLevel) {
     const std::vector<Case> cases = {
         {"a sound level", Board({"S.E", "A.A"}), {}},
         {"no start gate", Board({"..E"}), {"No start gate"}},
+        {"no exit", Board({"S.."}), {"No exit"}},
         {"two start gates",
          Board({"S.S", "..E"}),
          {"2 start gates, at (0,0), (2,0): the player starts on the last one, (2,0)"}},
@@ -187,24 +189,18 @@ TEST_F(LevelCheckWindow, SaysWhatKeepsTheExitOutOfReachAndWhenTheClockLoses) {
         const char* what;
         levelfile::Level level;
         std::string verdict, problem;
-        QPoint cell;
+        std::optional<QPoint> cell;  // none for a problem of the whole level
     };
     const Reason cases[] = {
-        {"a gate behind a walled switch",
-         Board({"#######", "#S.G.E#", "#######", "#K#"}),
+        {"a gate behind a walled switch", Board({"#######", "#S.G.E#", "#######", "#K#"}),
          "No exit can be reached",
-         "the gate at (3,1) stays shut: its key switch at (1,3) cannot be reached",
-         {3, 1}},
-        {"a walled exit",
-         Board({"#######", "#S..#E#", "#######"}),
-         "No exit can be reached",
-         "the exit at (5,1) is walled in: no way leads to it",
-         {5, 1}},
-        {"a losing clock",
-         Board({"S..............................E"}, 1),
-         "The shortest route takes 2.1 s; the clock gives 0:01",
-         "The clock runs out first: the shortest route takes 2.1 s, the clock gives 0:01",
-         {31, 0}},
+         "the gate at (3,1) stays shut: its key switch at (1,3) cannot be reached", QPoint(3, 1)},
+        {"a walled exit", Board({"#######", "#S..#E#", "#######"}), "No exit can be reached",
+         "the exit at (5,1) is walled in: no way leads to it", QPoint(5, 1)},
+        {"a losing clock", Board({"S..............................E"}, 1),
+         "The shortest route takes 2.1 s; the clock gives 0:01", "The clock runs out first",
+         QPoint(31, 0)},
+        {"no exit at all", Board({"S.."}), "No exit can be reached", "No exit", std::nullopt},
     };
     Open();
     for (const Reason& c : cases) {
@@ -218,7 +214,7 @@ TEST_F(LevelCheckWindow, SaysWhatKeepsTheExitOutOfReachAndWhenTheClockLoses) {
         EXPECT_EQ(item->text().toStdString(), c.problem) << c.what;
         // The same words as zvlevel solve prints.
         const solver::Solution s = solver::Solve(c.level);
-        if (!s.reachable) {
+        if (!s.reachable && c.cell) {
             ASSERT_EQ(s.blockers.size(), 1u) << c.what;
             EXPECT_EQ(s.blockers[0].text, c.problem);
         }
@@ -227,7 +223,7 @@ TEST_F(LevelCheckWindow, SaysWhatKeepsTheExitOutOfReachAndWhenTheClockLoses) {
                                                  [&](int x, int y) { shown = QPoint(x, y); });
         emit check->lstProblems->itemClicked(item);
         QObject::disconnect(connection);
-        EXPECT_EQ(shown, std::optional<QPoint>(c.cell)) << c.what;
+        EXPECT_EQ(shown, c.cell) << c.what;
     }
 }
 
