@@ -10,11 +10,7 @@ namespace {
 
 const QRect kGrid(0, 0, levelfile::kWidth, levelfile::kHeight);
 
-// Draws the cells of the rectangle again, after a change made outside a stroke.
-void DrawCells(QRect cells) {
-    for (int x = cells.left(); x <= cells.right(); ++x)
-        for (int y = cells.top(); y <= cells.bottom(); ++y)
-            DrawCell(x, y);
+void RefreshCanvas() {
     if (EditorView* view = View()) view->RefreshCanvas();
 }
 
@@ -41,29 +37,23 @@ QRect CellSpan(QPoint a, QPoint b) {
            kGrid;
 }
 
+// Both are strokes painted at once: each cell's old state is kept, cells beyond the grid
+// are skipped, and the change is one undo step.
 void ClearCells(QRect cells, const QString& step) {
-    cells &= kGrid;
-    if (cells.isEmpty()) return;
-    LevelStep change(step);
+    Stroke change(step);
     for (int x = cells.left(); x <= cells.right(); ++x)
-        for (int y = cells.top(); y <= cells.bottom(); ++y) {
-            Floor(x, y) = 0;
-            Value(x, y) = 0;
-        }
-    DrawCells(cells);
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            change.Paint(x, y, 0, 0);
+    RefreshCanvas();
     change.Finish();
 }
 
 void PlaceClip(const Clip& clip, QPoint at, const QString& step) {
-    const QRect cells = QRect(at, QSize(clip.width, clip.height)) & kGrid;
-    if (cells.isEmpty()) return;
-    LevelStep change(step);
-    for (int x = cells.left(); x <= cells.right(); ++x)
-        for (int y = cells.top(); y <= cells.bottom(); ++y) {
-            Floor(x, y) = clip.FloorAt(x - at.x(), y - at.y());
-            Value(x, y) = clip.ValueAt(x - at.x(), y - at.y());
-        }
-    DrawCells(cells);
+    Stroke change(step);
+    for (int dx = 0; dx < clip.width; ++dx)
+        for (int dy = 0; dy < clip.height; ++dy)
+            change.Paint(at.x() + dx, at.y() + dy, clip.FloorAt(dx, dy), clip.ValueAt(dx, dy));
+    RefreshCanvas();
     change.Finish();
 }
 
