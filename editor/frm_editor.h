@@ -136,6 +136,9 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::optional<QPoint> MarkedCell() const { return markedCell_; }
 
   private:
+    // The status line for a place on the canvas: "X=..   Y=..", and the cell's code and value
+    // when it is on the grid.
+    static QString CanvasStatus(int col, int row);
     void PaintRoute(QPainter& painter) const;
     void BuildEditMenu();
     // Cut, Copy, Paste, Delete and Select All, and Esc.

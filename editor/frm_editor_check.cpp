@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "editor/cell_shapes.h"
 #include "editor/frm_campaign.h"
 #include "editor/frm_editor.h"
 #include "editor/frm_level_check.h"
@@ -92,18 +93,14 @@ void frmEditor::mnuCampaign_Click() {
 }
 
 void frmEditor::ShowCell(int x, int y) {
-    if (x < 0 || y < 0 || x >= levelfile::kWidth || y >= levelfile::kHeight) return;
+    if (!ModEditor::InGrid(QPoint(x, y))) return;
     markedCell_ = QPoint(x, y);
     const int cellPixels = levelfile::kTileSize * picBox->Zoom();
     Shape1->move(x * cellPixels, y * cellPixels);
     // A zoomed canvas scrolls so that the cell stands in the middle of its panel.
     ScrlCanvasH->setValue(x * cellPixels - picContainer2->width() / 2);
     ScrlCanvasV->setValue(y * cellPixels - picContainer2->height() / 2);
-    SetStatus(QStringLiteral("X=%1   Y=%2    Floor(%1,%2) = %3    Value(%1,%2) = %4")
-                  .arg(x)
-                  .arg(y)
-                  .arg(ModEditor::Floor(x, y))
-                  .arg(ModEditor::Value(x, y)));
+    SetStatus(CanvasStatus(x, y));
     picBox->update();
 }
 

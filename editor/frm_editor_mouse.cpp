@@ -25,10 +25,12 @@ int CellOf(qreal pixels) {
 }
 
 bool InGrid(int col, int row) {
-    return col >= 0 && col < levelfile::kWidth && row >= 0 && row < levelfile::kHeight;
+    return ModEditor::InGrid(QPoint(col, row));
 }
 
-QString CanvasStatus(int col, int row) {
+}  // namespace
+
+QString frmEditor::CanvasStatus(int col, int row) {
     const QString c = QString::number(col);
     const QString r = QString::number(row);
     QString text = QStringLiteral("X=") + c + QStringLiteral("   Y=") + r;
@@ -37,8 +39,6 @@ QString CanvasStatus(int col, int row) {
            QString::number(ModEditor::Floor(col, row)) + QStringLiteral("    Value(") + c + "," +
            r + QStringLiteral(") = ") + QString::number(ModEditor::Value(col, row));
 }
-
-}  // namespace
 
 bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
