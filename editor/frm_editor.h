@@ -4,7 +4,10 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QSize>
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "editor/canvas_box.h"
 #include "editor/history.h"
@@ -184,6 +187,10 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::vector<QPoint> ShapeCells(QPoint to) const;
     void ShowShape(QPoint to);
     void ClearShape();
+    // A shape being dragged or the stamp, drawn into the back image only (the level is
+    // untouched) in place of the preview shown before; ClearPreview draws those cells again.
+    void ShowPreview(const std::vector<std::pair<QPoint, uint8_t>>& tiles);
+    void ClearPreview();
     void UpdateToolStatus();
 
     QWidget* client_;
@@ -197,8 +204,8 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::optional<ModEditor::Stroke> stroke_;
     std::optional<QPoint> dragCell_;
     std::optional<QPoint> shapeStart_;
-    std::vector<QPoint> shapeShown_;
-    bool shapeOutline_ = false;   // Shift held: the Rectangle draws its border only
+    std::vector<QPoint> previewShown_;  // the shape's or the stamp's cells: never both at once
+    bool shapeOutline_ = false;         // Shift held: the Rectangle draws its border only
     bool dragCancelled_ = false;  // Esc in a drag: the rest of it until the release is ignored
     QPoint hoverCell_{0, 0};
     std::optional<QPoint> markedCell_;
@@ -208,5 +215,4 @@ class frmEditor : public QMainWindow, public ModEditor::EditorView {
     std::optional<ModEditor::Clip> clipboard_;
     std::optional<ModEditor::Clip> stamp_;
     QPoint stampAt_;
-    std::vector<QPoint> stampShown_;
 };

@@ -264,21 +264,34 @@ std::vector<QPoint> frmEditor::ShapeCells(QPoint to) const {
 }
 
 void frmEditor::ShowShape(QPoint to) {
-    // The shape is drawn into the back image only; the level changes at the release.
-    for (const QPoint p : shapeShown_)
-        ModEditor::DrawCell(p.x(), p.y());
-    shapeShown_ = ShapeCells(to);
-    for (const QPoint p : shapeShown_)
-        ModEditor::DrawTile(p.x(), p.y(), ModEditor::SelectedBlock);
-    RefreshCanvas();
+    // Only a preview: the level changes at the release.
+    std::vector<std::pair<QPoint, uint8_t>> tiles;
+    for (const QPoint p : ShapeCells(to))
+        tiles.emplace_back(p, ModEditor::SelectedBlock);
+    ShowPreview(tiles);
 }
 
 void frmEditor::ClearShape() {
-    for (const QPoint p : shapeShown_)
-        ModEditor::DrawCell(p.x(), p.y());
-    if (!shapeShown_.empty()) RefreshCanvas();
-    shapeShown_.clear();
+    ClearPreview();
     shapeStart_.reset();
+}
+
+void frmEditor::ShowPreview(const std::vector<std::pair<QPoint, uint8_t>>& tiles) {
+    for (const QPoint p : previewShown_)
+        ModEditor::DrawCell(p.x(), p.y());
+    previewShown_.clear();
+    for (const auto& [p, code] : tiles) {
+        ModEditor::DrawTile(p.x(), p.y(), code);
+        previewShown_.push_back(p);
+    }
+    RefreshCanvas();
+}
+
+void frmEditor::ClearPreview() {
+    for (const QPoint p : previewShown_)
+        ModEditor::DrawCell(p.x(), p.y());
+    if (!previewShown_.empty()) RefreshCanvas();
+    previewShown_.clear();
 }
 
 void frmEditor::PickCell(int col, int row) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "editor/canvas_box.h"
+#include "editor/cell_shapes.h"
 #include "editor/frm_editor.h"
 #include "editor/mod_editor.h"
 #include "editor/selection.h"
@@ -102,20 +103,16 @@ void frmEditor::StartStamp() {
 
 void frmEditor::MoveStamp(QPoint cell) {
     if (!stamp_) return;
-    // Shown in the back image only, as a shape being dragged is; the level is untouched.
-    for (const QPoint p : stampShown_)
-        ModEditor::DrawCell(p.x(), p.y());
-    stampShown_.clear();
+    // Every mouse move comes here: within the same cell the preview stands as it is.
+    if (cell == stampAt_ && !previewShown_.empty()) return;
     stampAt_ = cell;
+    std::vector<std::pair<QPoint, uint8_t>> tiles;
     for (int dy = 0; dy < stamp_->height; ++dy)
         for (int dx = 0; dx < stamp_->width; ++dx) {
             const QPoint p(cell.x() + dx, cell.y() + dy);
-            if (p.x() < 0 || p.y() < 0 || p.x() >= levelfile::kWidth || p.y() >= levelfile::kHeight)
-                continue;
-            ModEditor::DrawTile(p.x(), p.y(), stamp_->FloorAt(dx, dy));
-            stampShown_.push_back(p);
+            if (ModEditor::InGrid(p)) tiles.emplace_back(p, stamp_->FloorAt(dx, dy));
         }
-    RefreshCanvas();
+    ShowPreview(tiles);
 }
 
 void frmEditor::PlaceStamp() {
@@ -139,11 +136,9 @@ void frmEditor::PlaceStamp() {
 
 void frmEditor::DropStamp() {
     if (!stamp_) return;
-    for (const QPoint p : stampShown_)
-        ModEditor::DrawCell(p.x(), p.y());
-    stampShown_.clear();
+    ClearPreview();
     stamp_.reset();
-    RefreshCanvas();
+    RefreshCanvas();  // its outline goes too, even when none of its cells is on the grid
 }
 
 void frmEditor::CancelAction() {
