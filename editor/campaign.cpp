@@ -162,7 +162,7 @@ std::filesystem::path PasswordFile() {
     return rt::FindDataFile("data.dat");
 }
 
-Survey LookAtFolders() {
+std::map<int, Entry> ReadLevels() {
     std::map<int, Entry> levels;
     // The player's folder first: a level of theirs replaces the installed one of that number.
     for (const std::filesystem::path& folder : rt::DataFolders("levels")) {
@@ -186,13 +186,19 @@ Survey LookAtFolders() {
             levels.emplace(*n, std::move(entry));
         }
     }
-    PasswordList passwords;
+    return levels;
+}
+
+PasswordList ReadPasswords() {
     try {
-        passwords = ParsePasswords(rt::ReadWholeFile(PasswordFile(), kMaxPasswordBytes));
+        return ParsePasswords(rt::ReadWholeFile(PasswordFile(), kMaxPasswordBytes));
     } catch (const rt::RuntimeError&) {
-        // No data.dat: every level is flagged as having no password.
+        return {};  // no data.dat: every level is flagged as having no password
     }
-    return Look(std::move(levels), passwords);
+}
+
+Survey LookAtFolders() {
+    return Look(ReadLevels(), ReadPasswords());
 }
 
 std::string SetPassword(int level, const std::string& line) {

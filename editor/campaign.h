@@ -50,8 +50,12 @@ struct Survey {
 };
 Survey Look(std::map<int, Entry> levels, const PasswordList& passwords);
 
-// The same over the files: the levels folders (the player's before the installed ones) and
-// data.dat as the game finds them.
+// Every numbered level file of the levels folders (the player's before the installed ones),
+// read or with why not: the `levels` that Look takes.
+std::map<int, Entry> ReadLevels();
+// data.dat as the game finds it; none is an empty list.
+PasswordList ReadPasswords();
+// Look over both.
 Survey LookAtFolders();
 std::filesystem::path PasswordFile();
 

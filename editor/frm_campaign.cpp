@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "editor/level_check.h"
 #include "editor/prompts.h"
@@ -62,7 +63,12 @@ int frmCampaign::RowOf(int level) const {
 }
 
 void frmCampaign::LookAgain() {
-    survey_ = Campaign::LookAtFolders();
+    levels_ = Campaign::ReadLevels();
+    Fill(Campaign::Look(levels_, Campaign::ReadPasswords()));
+}
+
+void frmCampaign::Fill(Campaign::Survey survey) {
+    survey_ = std::move(survey);
     filling_ = true;
     grdLevels->setRowCount(static_cast<int>(survey_.entries.size()));
     int flagged = 0;
@@ -112,8 +118,9 @@ void frmCampaign::Cell_Changed(QTableWidgetItem* item) {
     if (!failure.empty())
         ModEditor::Ask().Message(ModEditor::MessageIcon::Warning, Text(failure),
                                  QStringLiteral("Campaign"));
-    // Read back, so the table shows what data.dat now holds and the flags follow.
-    LookAgain();
+    // data.dat read back, so the table shows what it now holds and the flags follow; the
+    // level files are as they were.
+    Fill(Campaign::Look(levels_, Campaign::ReadPasswords()));
 }
 
 void frmCampaign::Cell_DoubleClicked(int row, int column) {

@@ -4,6 +4,7 @@
 // A double click opens the level in the editor; a password can be edited in place, which
 // writes data.dat.
 #include <QWidget>
+#include <map>
 
 #include "editor/campaign.h"
 
@@ -20,7 +21,7 @@ class frmCampaign : public QWidget {
 
     enum Column { kLevel, kName, kPassword, kClock, kExits, kFlags, kColumns };
 
-    // Reads the folders and data.dat again and fills the table.
+    // Reads the level files and data.dat again and fills the table.
     void LookAgain();
     const Campaign::Survey& Shown() const { return survey_; }
     // The row of a level number, or -1.
@@ -37,7 +38,9 @@ class frmCampaign : public QWidget {
   private:
     void Cell_Changed(QTableWidgetItem* item);
     void Cell_DoubleClicked(int row, int column);
+    void Fill(Campaign::Survey survey);
 
+    std::map<int, Campaign::Entry> levels_;  // the level files as last read
     Campaign::Survey survey_;
     bool filling_ = false;
 };

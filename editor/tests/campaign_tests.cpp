@@ -82,10 +82,12 @@ TEST_F(CampaignTest, APasswordEditedThereIsWrittenToDataDatAndReadBack) {
     frmCampaign campaign;
     const int row = campaign.RowOf(3);
     ASSERT_EQ(row, 2);
+    Write(3, "Renamed", 2, 0, {1});  // seen at the next Look Again, not at a password's edit
     campaign.grdLevels->item(row, frmCampaign::kPassword)->setText("Secret");
     // data.dat in its own format, the other lines as they were.
     EXPECT_EQ(rt::ReadWholeFile(root / "data.dat"), "3\r\nMEADOWLY\r\nmeadowlyX\r\nSecret\r\n");
     EXPECT_EQ(campaign.grdLevels->item(row, frmCampaign::kPassword)->text(), "Secret");
+    EXPECT_EQ(campaign.grdLevels->item(row, frmCampaign::kName)->text(), "Hidden");
     EXPECT_EQ(campaign.Shown().entries[2].flags,
               std::vector<std::string>{"no chain of exits from level 1 reaches it"});
     // A level beyond the count becomes typeable; the lines between stay empty.
@@ -94,6 +96,7 @@ TEST_F(CampaignTest, APasswordEditedThereIsWrittenToDataDatAndReadBack) {
               "6\r\nMEADOWLY\r\nmeadowlyX\r\nSecret\r\n\r\n\r\nLATER\r\n");
     // Refused: empty, or more than one line; data.dat is left as it was.
     campaign.LookAgain();
+    EXPECT_EQ(campaign.grdLevels->item(row, frmCampaign::kName)->text(), "Renamed");
     campaign.grdLevels->item(0, frmCampaign::kPassword)->setText("");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "A password cannot be empty");
