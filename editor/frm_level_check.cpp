@@ -162,7 +162,7 @@ void frmLevelCheck::Finished(const solver::Solution& solution, uint64_t ticket) 
     lblVerdict->setText(Q(LevelCheck::Verdict(solution, level)));
     // What the solver found joins the list: "No problems found" never stands beside a level
     // that cannot be won.
-    const std::vector<LevelCheck::Problem> found = LevelCheck::SolverProblems(solution);
+    const std::vector<LevelCheck::Problem> found = LevelCheck::SolverProblems(solution, level);
     if (!found.empty() && noProblemsShown_) {
         lstProblems->clear();
         noProblemsShown_ = false;

@@ -85,7 +85,7 @@ std::vector<std::string> FindProblems(const levelfile::Level& level) {
     return texts;
 }
 
-std::vector<Problem> SolverProblems(const solver::Solution& s) {
+std::vector<Problem> SolverProblems(const solver::Solution& s, const levelfile::Level& level) {
     std::vector<Problem> problems;
     if (s.cancelled || s.tooLarge) return problems;
     if (!s.reachable) {
@@ -93,8 +93,11 @@ std::vector<Problem> SolverProblems(const solver::Solution& s) {
             problems.push_back({b.text, b.x, b.y});
         return problems;
     }
-    // The verdict above the list gives the route's time and the clock's.
-    if (!s.inTime) problems.push_back({"The clock runs out first", s.exitX, s.exitY});
+    if (!s.inTime)
+        problems.push_back({"The clock runs out first: the shortest route takes " +
+                                Seconds(s.RouteMs()) + ", the clock gives " +
+                                ClockText(solver::TimeLimitMs(level)),
+                            s.exitX, s.exitY});
     return problems;
 }
 

@@ -25,7 +25,8 @@ struct Problem {
 std::vector<Problem> FindCellProblems(const levelfile::Level& level);
 // What the solver found wrong: what keeps every exit out of reach (as zvlevel solve says it),
 // or a clock that runs out before the shortest route ends.
-std::vector<Problem> SolverProblems(const solver::Solution& solution);
+std::vector<Problem> SolverProblems(const solver::Solution& solution,
+                                    const levelfile::Level& level);
 
 // "Winnable in 12.3 s of 0:30 (184 input ticks)", or why not.
 std::string Verdict(const solver::Solution& solution, const levelfile::Level& level);

@@ -198,7 +198,8 @@ TEST_F(LevelCheckWindow, SaysWhatKeepsTheExitOutOfReachAndWhenTheClockLoses) {
         {"a walled exit", Board({"#######", "#S..#E#", "#######"}), "No exit can be reached",
          "the exit at (5,1) is walled in: no way leads to it", QPoint(5, 1)},
         {"a losing clock", Board({"S..............................E"}, 1),
-         "The shortest route takes 2.1 s; the clock gives 0:01", "The clock runs out first",
+         "The shortest route takes 2.1 s; the clock gives 0:01",
+         "The clock runs out first: the shortest route takes 2.1 s, the clock gives 0:01",
          QPoint(31, 0)},
         {"no exit at all", Board({"S.."}), "No exit can be reached", "No exit", std::nullopt},
     };
