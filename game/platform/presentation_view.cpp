@@ -73,6 +73,36 @@ bool SameBlock(const uint16_t* a, ptrdiff_t aStride, const uint16_t* b, ptrdiff_
     return true;
 }
 
+// The smallest rectangle within `area` holding every pixel that differs between the two
+// pictures (row by row, as `shown(y)` and `now(y)` give them); `area` holds one at least.
+template <typename Rows, typename NowRows>
+QRect ChangedBox(const Rows& shown, const NowRows& now, const QRect& area) {
+    const auto rowDiffers = [&](int y) {
+        return std::memcmp(shown(y) + area.x(), now(y) + area.x(),
+                           static_cast<size_t>(area.width()) * sizeof(uint16_t)) != 0;
+    };
+    int top = area.top(), bottom = area.bottom();
+    while (top < bottom && !rowDiffers(top))
+        ++top;
+    while (bottom > top && !rowDiffers(bottom))
+        --bottom;
+    int left = area.right(), right = area.left();
+    for (int y = top; y <= bottom; ++y) {
+        const uint16_t* a = shown(y);
+        const uint16_t* b = now(y);
+        int l = area.left();
+        while (l < left && a[l] == b[l])
+            ++l;
+        left = std::min(left, l);
+        int r = area.right();
+        while (r > right && a[r] == b[r])
+            --r;
+        right = std::max(right, r);
+    }
+    if (left > right) return area;  // nothing differs after all: keep what was asked
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
 PresentationView::PresentationView(QWidget* gameWindow, std::shared_ptr<GammaTable> gamma)
@@ -238,13 +268,19 @@ void PresentationView::TakeChangedBlocks(const QImage& picture, BlockTags& tags,
                 continue;
             }
             if (first < 0) continue;
-            // Neighbouring changed blocks make one rectangle.
+            // Neighbouring changed blocks make one rectangle, cut down to the pixels that
+            // changed: a line of text moved up shows new pixels in fewer rows and columns than
+            // its blocks hold. Blocks a new ramp repaints keep their whole size.
             const int x = first * kBlock, width = std::min(column * kBlock, w) - x;
-            for (int y = top; y < top + rows; ++y) {
-                std::memcpy(shown(y) + x, now(y) + x,
-                            static_cast<size_t>(width) * sizeof(uint16_t));
+            const bool ramped =
+                alsoRow && std::find(alsoRow + first, alsoRow + column, 1) != alsoRow + column;
+            const QRect box = ramped ? QRect(x, top, width, rows)
+                                     : ChangedBox(shown, now, QRect(x, top, width, rows));
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                std::memcpy(shown(y) + box.x(), now(y) + box.x(),
+                            static_cast<size_t>(box.width()) * sizeof(uint16_t));
             }
-            changed.emplace_back(x, top, width, rows);
+            changed.push_back(box);
             first = -1;
         }
     }

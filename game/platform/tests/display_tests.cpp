@@ -393,15 +393,15 @@ TEST_F(ExclusiveDisplayTest, FitFillsTheScreenAndSwitchesBackAtOnce) {
     EXPECT_EQ(screen.pixelColor(509, 400), QColor(255, 0, 0));
     EXPECT_EQ(screen.pixelColor(514, 400), QColor(0, 255, 0));
 
-    // A changed block repaints only its part of the window, grown by the pixel that the
-    // smoothing tints around it: block (96, 96) of 16 pixels is 153.6 to 179.2 at 1.6 times.
+    // Changed pixels repaint only their part of the window, grown by the pixel that the
+    // smoothing tints around them: pixels 100 to 109 are 160 to 176 at 1.6 times.
     back->BltColorFill({0, 0, 640, 480}, kGreen);
     back->BltColorFill({0, 0, 320, 480}, kRed);
     back->BltColorFill({100, 100, 110, 110}, kBlue);
     primary->Flip(nullptr, dx7::DDFLIP_WAIT);
     f = dx7::LastPresentedFrame();
     using Rects = std::vector<std::array<int32_t, 4>>;
-    EXPECT_EQ(f.repainted, (Rects{{152, 152, 29, 29}}));
+    EXPECT_EQ(f.repainted, (Rects{{159, 159, 19, 19}}));
 
     dx7::SetFitToScreen(false);
     f = dx7::LastPresentedFrame();
@@ -409,7 +409,7 @@ TEST_F(ExclusiveDisplayTest, FitFillsTheScreenAndSwitchesBackAtOnce) {
     EXPECT_EQ(f.x, 192);
 }
 
-TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampWhatItChanges) {
+TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyThePixelsThatChangedAndANewRampWhatItChanges) {
     window->showNormal();
     window->resize(1300, 1000);
     QApplication::processEvents();
@@ -420,17 +420,18 @@ TEST_F(ExclusiveDisplayTest, AFlipRepaintsOnlyTheBlocksThatChangedAndANewRampWha
     ASSERT_EQ(dx7::LastPresentedFrame().scale, 2);
     EXPECT_EQ(dx7::LastPresentedFrame().repainted, whole);
 
-    // Two pixels in neighbouring blocks of one block row, and one far off.
+    // Two pixels in neighbouring blocks of one block row make one rectangle, from the one to
+    // the other; one far off makes its own. Each holds only the pixels that changed.
     struct Step {
         std::vector<std::pair<int, int>> red;
         Rects repainted;
     };
     const Step steps[] = {
         {{{20, 20}, {40, 31}, {639, 479}},
-         {{10 + 32, 20 + 32, 64, 32}, {10 + 1248, 20 + 928, 32, 32}}},
+         {{10 + 40, 20 + 40, 42, 24}, {10 + 1278, 20 + 958, 2, 2}}},
         // (20, 20) and (639, 479) turn back to green.
-        {{{40, 31}}, {{10 + 32, 20 + 32, 32, 32}, {10 + 1248, 20 + 928, 32, 32}}},
-        {{{0, 0}, {40, 31}}, {{10, 20, 32, 32}}},
+        {{{40, 31}}, {{10 + 40, 20 + 40, 2, 2}, {10 + 1278, 20 + 958, 2, 2}}},
+        {{{0, 0}, {40, 31}}, {{10, 20, 2, 2}}},
     };
     for (const Step& step : steps) {
         back->BltColorFill({0, 0, 640, 480}, kGreen);
