@@ -170,7 +170,7 @@ void PresentationView::Show(const QImage& picture, BlockTags& tags) {
 
 void PresentationView::RepaintChanged() {
     if (changed_.empty()) return;
-    // Only the changed blocks go through the table and to the window, which then copies
+    // Only the changed rectangles go through the table and to the window, which then copies
     // only those to the screen.
     if (directShown_) {
         // Straight to the X server, with no posted event and no round trip.

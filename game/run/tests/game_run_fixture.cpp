@@ -324,6 +324,23 @@ GameRunTest& GameRunTest::PressEscape() {
         [] { dx7::SetKeyDown(dx7::DIK_ESCAPE, false); });
 }
 
+GameRunTest& GameRunTest::RestartWithCtrlR() {
+    constexpr int kCtrl = 29, kR = 19;
+    When(
+        "press Ctrl+R", [] { return true; },
+        [] {
+            dx7::SetKeyDown(kCtrl, true);
+            dx7::SetKeyDown(kR, true);
+        });
+    Wait(100);
+    return When(
+        "let Ctrl+R go", [] { return true; },
+        [] {
+            dx7::SetKeyDown(kCtrl, false);
+            dx7::SetKeyDown(kR, false);
+        });
+}
+
 void GameRunTest::ClickGameWindowNow() {
     QWidget* window = ModMain::GameWindow();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 10));

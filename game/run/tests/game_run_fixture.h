@@ -132,6 +132,8 @@ class GameRunTest : public ::testing::Test {
     GameRunTest& Wait(int ms);
     // Holds Escape until the main loop has ended.
     GameRunTest& PressEscape();
+    // Holds Ctrl+R for 100 ms of game time: the level starts again.
+    GameRunTest& RestartWithCtrlR();
 
     // Clicks "Run Zephyrvale"; returns when the launcher is back. A script that does not
     // finish within maxGameMs of game time fails the test and ends the run.

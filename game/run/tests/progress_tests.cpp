@@ -23,8 +23,6 @@ namespace {
 namespace GS = GameState;
 using zvtest::ContainsBlock;
 
-constexpr int kCtrl = 29, kR = 19;
-
 using zvtest::Put;
 
 levelfile::Level Level(const std::string& name, int minutes, int seconds) {
@@ -64,22 +62,6 @@ class Progress : public zvtest::GameRunTest {
             "level 1 in play", [] { return GS::LevelNumber == 1 && At(1, 1); }, [] {});
         Until("walk onto the exit", {dx7::DIK_RIGHT}, [] { return At(3, 1); });
         Until("leave for level 2", {dx7::DIK_SPACE}, [] { return GS::LevelNumber == 2; });
-        return *this;
-    }
-    Progress& RestartWithCtrlR() {
-        When(
-            "press Ctrl+R", [] { return true; },
-            [] {
-                dx7::SetKeyDown(kCtrl, true);
-                dx7::SetKeyDown(kR, true);
-            });
-        Wait(100);
-        When(
-            "let Ctrl+R go", [] { return true; },
-            [] {
-                dx7::SetKeyDown(kCtrl, false);
-                dx7::SetKeyDown(kR, false);
-            });
         return *this;
     }
     std::string LevelPath(int n) const {

@@ -178,19 +178,7 @@ TEST_F(ReplayRunTest, ALevelOutOfTimeKeepsNoRecordingAndItsRestartRecordsAnew) {
     When(
         "the end screen a while", [] { return true; },
         [&] { keptOnEndScreen = ReplayRun::Recorded() != nullptr; });
-    When(
-        "press Ctrl+R", [] { return true; },
-        [] {
-            dx7::SetKeyDown(29, true);
-            dx7::SetKeyDown(19, true);
-        });
-    Wait(100);
-    When(
-        "let Ctrl+R go", [] { return true; },
-        [] {
-            dx7::SetKeyDown(29, false);
-            dx7::SetKeyDown(19, false);
-        });
+    RestartWithCtrlR();
     When(
         "restarted", [] { return GS::GameOutcome == 0 && At(1, 1); }, [] {});
     Until("walk onto the exit", {dx7::DIK_RIGHT}, [] { return At(3, 1); });
